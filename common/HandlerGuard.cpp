@@ -1,0 +1,20 @@
+#include "common/HandlerGuard.h"
+
+#include "common/ErrorDisplay.h"
+#include "common/ErrorText.h"
+
+#include <QString>
+
+void runGuarded(ErrorDisplay& display, const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        // The display itself must not let anything escape either.
+        try {
+            if (const auto text = errorDisplayText(std::current_exception()))
+                display.showError(*text);
+        } catch (...) {
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program and its tests need. Usage: packages.sh run|test
+set -euo pipefail
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libpq-dev libpq5 fonts-wine)
+test_packages=(libgtest-dev libgmock-dev postgresql-15 python3-pyftpdlib xvfb xauth)
+
+packages=("${run_packages[@]}")
+[ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
+
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/Browser.h"
+#include "common/ErrorDisplay.h"
+#include "common/MessageDisplay.h"
+
+#include <QString>
+#include <QStringList>
+
+// Test doubles that remember what the program would have shown or opened.
+class RecordingMessages : public MessageDisplay {
+public:
+    void showMessage(const QString& text) override { shown.append(text); }
+    QStringList shown;
+};
+
+class RecordingErrors : public ErrorDisplay {
+public:
+    void showError(const QString& text) override { shown.append(text); }
+    QStringList shown;
+};
+
+class RecordingBrowser : public Browser {
+public:
+    void open(const QString& address) override { opened.append(address); }
+    QStringList opened;
+};

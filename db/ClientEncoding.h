@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Decodes text received from the server in a PostgreSQL client encoding.
+class ClientEncoding {
+public:
+    // Raises Failure for an encoding the program cannot decode.
+    explicit ClientEncoding(const QByteArray& pgName);
+
+    const QByteArray& pgName() const { return pgName_; }
+    QString decode(const char* bytes, qsizetype length) const;
+
+    // The codec name for a PostgreSQL encoding name; empty when unknown.
+    static QByteArray codecFor(const QByteArray& pgName);
+
+private:
+    QByteArray pgName_;
+    QByteArray codec_;
+};
+
+// Removes blanks, line breaks and other control characters from both ends.
+QString trimControls(const QString& text);

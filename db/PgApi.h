@@ -1,0 +1,25 @@
+#pragma once
+
+#include <libpq-fe.h>
+
+// The client-library functions the program uses, resolved at run time by
+// ClientLibrary. Nothing else names libpq's symbols.
+struct PgApi {
+    decltype(&PQconnectdb) connectdb = nullptr;
+    decltype(&PQstatus) status = nullptr;
+    decltype(&PQerrorMessage) errorMessage = nullptr;
+    decltype(&PQfinish) finish = nullptr;
+    decltype(&PQclientEncoding) clientEncoding = nullptr;
+    decltype(&pg_encoding_to_char) encodingToChar = nullptr;
+    decltype(&PQprepare) prepare = nullptr;
+    decltype(&PQexecPrepared) execPrepared = nullptr;
+    decltype(&PQexec) exec = nullptr;
+    decltype(&PQresultStatus) resultStatus = nullptr;
+    decltype(&PQclear) clear = nullptr;
+    decltype(&PQntuples) ntuples = nullptr;
+    decltype(&PQnfields) nfields = nullptr;
+    decltype(&PQfname) fname = nullptr;
+    decltype(&PQgetvalue) getvalue = nullptr;
+    decltype(&PQgetlength) getlength = nullptr;
+    decltype(&PQgetisnull) getisnull = nullptr;
+};

@@ -1,0 +1,207 @@
+#include "common/Failure.h"
+#include "db/ConnectCommand.h"
+#include "db/Connection.h"
+#include "db/ConnectionListener.h"
+
+#include "support/Psql.h"
+#include "support/Recorders.h"
+#include "support/TempWorkingDirectory.h"
+#include "support/TestCluster.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+QString runConnect(Connection& conexao, MessageDisplay& messages, const QString& host, const QString& port)
+{
+    try {
+        ConnectCommand(conexao, messages).run(host, port);
+    } catch (const Failure& f) {
+        return f.message();
+    }
+    return QString();
+}
+
+QString scalar(Connection& conexao, const char* sql)
+{
+    PgResultPtr result(conexao.api().exec(conexao.handle(), sql), PgResultDeleter{&conexao.api()});
+    if (conexao.api().resultStatus(result.get()) != PGRES_TUPLES_OK)
+        throw conexao.lastError();
+    return QString::fromUtf8(conexao.api().getvalue(result.get(), 0, 0));
+}
+
+bool backendGone(const QString& pid)
+{
+    // The server ends a backend shortly after its client said goodbye.
+    QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        if (psql(QStringLiteral("postgres"),
+                 QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid))
+            == u"0")
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+class ConnectionLive : public ::testing::Test {
+protected:
+    ConnectionLive() : cluster(TestCluster::get())
+    {
+        cwd.layOutClientLibrary();
+        conexao.settings.Password = cluster.password;
+    }
+
+    QString port() const { return QString::number(cluster.port); }
+
+    const TestCluster& cluster;
+    TempWorkingDirectory cwd;
+    Connection conexao;
+    RecordingMessages messages;
+};
+
+TEST_F(ConnectionLive, ConnectsWithTheLibraryBelowTheWorkingDirectory)
+{
+    EXPECT_EQ(runConnect(conexao, messages, QStringLiteral("localhost"), port()), QString());
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Conectou!")});
+    EXPECT_TRUE(conexao.isOpen());
+    EXPECT_EQ(conexao.settings.LibLocation, cwd.path() + QStringLiteral("/Lib/64/libpq.so.5"));
+    EXPECT_EQ(scalar(conexao, "select current_database()"), QStringLiteral("esus"));
+}
+
+TEST_F(ConnectionLive, AcceptsThePortTextsOfTheWholeNumberParse)
+{
+    const QString hex = QStringLiteral("$%1").arg(cluster.port, 0, 16);
+    for (const QString& text : {QStringLiteral(" ") + port(), hex}) {
+        EXPECT_EQ(runConnect(conexao, messages, cluster.host, text), QString()) << text.toStdString();
+        EXPECT_TRUE(conexao.isOpen());
+    }
+    EXPECT_EQ(messages.shown.size(), 2);
+}
+
+TEST_F(ConnectionLive, ATrailingBlankInThePortFailsQuotingTheTextAsTyped)
+{
+    EXPECT_EQ(runConnect(conexao, messages, cluster.host, port() + u' '),
+              QStringLiteral("'%1 ' is not a valid integer value").arg(port()));
+    EXPECT_FALSE(conexao.isOpen());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(ConnectionLive, AWrongPasswordIsAnSqlErrorAndNotTheUnluckyMessage)
+{
+    conexao.settings.Password = QStringLiteral("wrong");
+    const QString message = runConnect(conexao, messages, cluster.host, port());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("SQL Error: "))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("password authentication failed for user \"postgres\"")))
+        << message.toStdString();
+    EXPECT_FALSE(message.endsWith(u'\n'));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_FALSE(conexao.isOpen());
+}
+
+TEST_F(ConnectionLive, ANonNumericPortWhileConnectedClosesAndKeepsTheOldPort)
+{
+    ASSERT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
+    const QString pid = scalar(conexao, "select pg_backend_pid()");
+
+    EXPECT_EQ(runConnect(conexao, messages, QStringLiteral("outro-servidor"), QStringLiteral("abc")),
+              QStringLiteral("'abc' is not a valid integer value"));
+    EXPECT_FALSE(conexao.isOpen());
+    EXPECT_EQ(conexao.settings.HostName, QStringLiteral("outro-servidor"));
+    EXPECT_EQ(conexao.settings.Port, cluster.port);
+    EXPECT_TRUE(backendGone(pid));
+}
+
+TEST_F(ConnectionLive, ConnectingAgainEndsTheFirstServerConnection)
+{
+    ASSERT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
+    const QString first = scalar(conexao, "select pg_backend_pid()");
+    ASSERT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
+    const QString second = scalar(conexao, "select pg_backend_pid()");
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(backendGone(first));
+    EXPECT_EQ(psql(QStringLiteral("postgres"),
+                   QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(second)),
+              QStringLiteral("1"));
+}
+
+TEST_F(ConnectionLive, APasswordWithQuoteAndBackslashReachesTheServerUnchanged)
+{
+    const QString password = QStringLiteral("a'b\\c d=e");
+    psql(QStringLiteral("postgres"), QStringLiteral("drop role if exists quorvel_quote"));
+    psql(QStringLiteral("postgres"),
+         QStringLiteral("create role quorvel_quote login password 'a''b\\c d=e'"));
+    conexao.settings.User = QStringLiteral("quorvel_quote");
+    conexao.settings.Password = password;
+    EXPECT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
+    EXPECT_EQ(scalar(conexao, "select current_user"), QStringLiteral("quorvel_quote"));
+}
+
+TEST_F(ConnectionLive, AnUnreachableServerIsAnSqlError)
+{
+    // The cluster's port on a loopback address it does not listen on.
+    const QString message = runConnect(conexao, messages, QStringLiteral("127.0.0.2"), port());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("SQL Error: connection to server at \"127.0.0.2\"")))
+        << message.toStdString();
+    EXPECT_FALSE(conexao.isOpen());
+}
+
+TEST_F(ConnectionLive, AMissingLibraryNamesThePathBuiltFromTheWorkingDirectory)
+{
+    TempWorkingDirectory elsewhere;
+    const QString message = runConnect(conexao, messages, cluster.host, port());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("None of the dynamic libraries can be found or is not loadable: %1/Lib/64/libpq.so.5 !")
+                                       .arg(elsewhere.path())))
+        << message.toStdString();
+    EXPECT_EQ(QDir::currentPath(), elsewhere.path());
+    EXPECT_FALSE(conexao.isOpen());
+}
+
+TEST_F(ConnectionLive, OpeningUsesTheSettingsAsTheyStandAndTheLibrarySearch)
+{
+    conexao.settings.HostName = cluster.host;
+    conexao.settings.Port = cluster.port;
+    ASSERT_TRUE(conexao.settings.LibLocation.isEmpty());
+    conexao.open();
+    EXPECT_TRUE(conexao.isOpen());
+    const quint64 number = conexao.serverConnectionNumber();
+    conexao.settings.Port = 1;
+    conexao.open(); // already open: nothing changes
+    EXPECT_EQ(conexao.serverConnectionNumber(), number);
+    EXPECT_EQ(scalar(conexao, "select 1"), QStringLiteral("1"));
+}
+
+TEST_F(ConnectionLive, BoundQueriesAreToldWhileTheServerConnectionStillWorks)
+{
+    struct StandIn : ConnectionListener {
+        explicit StandIn(Connection& c) : conexao(c) {}
+        void connectionClosing() noexcept override
+        {
+            ++told;
+            stillWorked = conexao.isOpen() && scalar(conexao, "select 42") == u"42";
+        }
+        Connection& conexao;
+        int told = 0;
+        bool stillWorked = false;
+    };
+    StandIn query(conexao);
+    conexao.bind(&query);
+    conexao.close(); // not open: nobody is told
+    EXPECT_EQ(query.told, 0);
+    ASSERT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
+    ASSERT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
+    EXPECT_EQ(query.told, 1);
+    EXPECT_TRUE(query.stillWorked);
+    conexao.unbind(&query);
+    conexao.close();
+    EXPECT_EQ(query.told, 1);
+}
+
+} // namespace

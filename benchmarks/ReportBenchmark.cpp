@@ -1,0 +1,157 @@
+// Times the report's query-to-file path for one month beside psql running the same
+// statement into a file, in alternating runs, and compares wall time and peak memory.
+// Each side runs as a child process so both are measured the same way.
+//
+// Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS   (password in PGPASSWORD)
+#include "db/Connection.h"
+#include "report/ReportFileWriter.h"
+#include "report/VisitQuery.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+int runOurs(char** argv)
+{
+    Connection conexao;
+    conexao.settings.HostName = QString::fromLocal8Bit(argv[2]);
+    conexao.settings.Port = std::atoi(argv[3]);
+    conexao.settings.Database = QString::fromLocal8Bit(argv[4]);
+    conexao.settings.User = QString::fromLocal8Bit(argv[5]);
+    conexao.settings.Password = qEnvironmentVariable("PGPASSWORD");
+    VisitQuery qr(conexao);
+    ReportFileWriter writer(QStringLiteral("dd/MM/yyyy"), QStringLiteral("windows-1252"),
+                            QString::fromLocal8Bit(argv[8]));
+    try {
+        qr.setParam(QStringLiteral("mes"), std::atoi(argv[6]));
+        qr.setParam(QStringLiteral("ano"), std::atoi(argv[7]));
+        qr.open();
+        qr.first();
+        writer.create();
+        while (!qr.eof()) {
+            writer.writeRow(qr.fieldByName(QStringLiteral("dt_ficha")), qr.fieldByName(QStringLiteral("unidade")),
+                            qr.fieldByName(QStringLiteral("profissional")), qr.fieldByName(QStringLiteral("count")));
+            qr.next();
+        }
+        writer.close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+#ifdef Q_OS_UNIX
+struct Sample {
+    double seconds;
+    long peakKiB;
+};
+
+Sample runChild(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", args[0].c_str());
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long lineCount(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return -1;
+    long lines = 0;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        lines += c == '\n';
+    std::fclose(f);
+    return lines;
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 9 && std::string(argv[1]) == "--ours") {
+        QCoreApplication app(argc, argv);
+        return runOurs(argv);
+    }
+#ifdef Q_OS_UNIX
+    if (argc != 8) {
+        std::fprintf(stderr, "usage: %s HOST PORT DATABASE USER MONTH YEAR RUNS\n", argv[0]);
+        return 2;
+    }
+    const std::string host = argv[1], port = argv[2], database = argv[3], user = argv[4];
+    const std::string month = argv[5], year = argv[6];
+    const int runs = std::atoi(argv[7]);
+    const std::string self = argv[0];
+
+    QString statement = VisitQuery::statementText();
+    statement.replace(QStringLiteral("$1"), QString::fromStdString(month));
+    statement.replace(QStringLiteral("$2"), QString::fromStdString(year));
+    const std::string oursFile = "/tmp/quorvel-bench-ours.txt";
+    const std::string psqlFile = "/tmp/quorvel-bench-psql.txt";
+
+    std::vector<double> oursTimes, psqlTimes;
+    long oursPeak = 0, psqlPeak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Sample ours = runChild({self, "--ours", host, port, database, user, month, year, oursFile});
+        const Sample psql = runChild({"psql", "-X", "-A", "-t", "-F", ";", "-h", host, "-p", port, "-U", user, "-d",
+                                      database, "-o", psqlFile, "-c", statement.toStdString()});
+        oursTimes.push_back(ours.seconds);
+        psqlTimes.push_back(psql.seconds);
+        oursPeak = std::max(oursPeak, ours.peakKiB);
+        psqlPeak = std::max(psqlPeak, psql.peakKiB);
+        std::printf("run %d: quorvel %.3f s %ld KiB | psql %.3f s %ld KiB\n", i + 1, ours.seconds, ours.peakKiB,
+                    psql.seconds, psql.peakKiB);
+    }
+    const long oursLines = lineCount(oursFile), psqlLines = lineCount(psqlFile);
+    const double timeRatio = median(oursTimes) / median(psqlTimes);
+    const double memoryRatio = double(oursPeak) / double(psqlPeak);
+    std::printf("rows: quorvel %ld, psql %ld\n", oursLines, psqlLines);
+    std::printf("median: quorvel %.3f s, psql %.3f s, ratio %.3f (target <= 1.10)\n", median(oursTimes),
+                median(psqlTimes), timeRatio);
+    std::printf("peak memory: quorvel %ld KiB, psql %ld KiB, ratio %.2f (target <= 2.00)\n", oursPeak, psqlPeak,
+                memoryRatio);
+    return oursLines == psqlLines ? 0 : 1;
+#else
+    std::fprintf(stderr, "the benchmark runs on POSIX systems only\n");
+    return 2;
+#endif
+}

@@ -1,0 +1,35 @@
+-- A synthetic e-SUS database of a large municipality: 400 teams, 2,000 professionals
+-- (one active role each), a sheet per professional and working day from 2016 to 2018,
+-- four or five visits per sheet: about 200,000 visits a month.
+SET client_min_messages = warning;
+
+INSERT INTO tb_equipe (co_seq_equipe, nu_ine, no_equipe, st_ativo)
+SELECT i, lpad(i::text, 10, '0'), 'EQUIPE DE SAÚDE DA FAMÍLIA ' || i, 1
+FROM generate_series(1, 400) AS i;
+
+INSERT INTO tb_pessoa_fisica (co_ator, nu_cns, no_pessoa_fisica)
+SELECT i, lpad(i::text, 15, '7'), 'AGENTE COMUNITÁRIO ' || upper(substr(md5(i::text), 1, 12))
+FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_ator_papel (co_seq_ator_papel, co_ator)
+SELECT i, i FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_papel (co_ator_papel, st_ativo)
+SELECT i, 1 FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_cds_prof)
+SELECT i, lpad(i::text, 15, '7'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
+FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_cds_ficha_visita_domiciliar (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)
+SELECT row_number() OVER (), 'FICHA-' || p || '-' || to_char(d, 'YYYYMMDD'), p, d
+FROM generate_series(1, 2000) AS p,
+     generate_series('2016-01-01'::timestamp, '2018-12-31'::timestamp, interval '1 day') AS d
+WHERE extract(isodow FROM d) < 6;
+
+INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar)
+SELECT row_number() OVER (), f.co_seq_cds_ficha_visita_dom
+FROM tb_cds_ficha_visita_domiciliar AS f,
+     generate_series(1, 4 + (f.co_seq_cds_ficha_visita_dom % 2)::int) AS v;
+
+ANALYZE;

@@ -100,6 +100,13 @@ QHostAddress resolveIPv4(const QString& host)
     throw hostNotFound();
 }
 
+// "Cannot <action> file "<full path>". <system text>"
+Failure fileFailure(const QString& action, const QFile& file)
+{
+    const QString fullPath = QDir::toNativeSeparators(QFileInfo(file.fileName()).absoluteFilePath());
+    return Failure(QStringLiteral("Cannot %1 file \"%2\". %3").arg(action, fullPath, file.errorString()));
+}
+
 QString replyText(const QStringList& lines)
 {
     QString text;
@@ -250,10 +257,8 @@ void FtpClient::changeDirectory(const QString& directory)
 void FtpClient::upload(const QString& localPath, const QString& remoteName)
 {
     QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString fullPath = QDir::toNativeSeparators(QFileInfo(localPath).absoluteFilePath());
-        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, file.errorString()));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileFailure(QStringLiteral("open"), file);
 
     send("PASV");
     expect(Step::Pasv);
@@ -275,9 +280,7 @@ void FtpClient::upload(const QString& localPath, const QString& remoteName)
         const QByteArray chunk = file.read(transferChunkSize);
         if (chunk.isEmpty()) {
             if (file.error() != QFileDevice::NoError)
-                throw Failure(QStringLiteral("Cannot read file \"%1\". %2")
-                                  .arg(QDir::toNativeSeparators(QFileInfo(localPath).absoluteFilePath()),
-                                       file.errorString()));
+                throw fileFailure(QStringLiteral("read"), file);
             break;
         }
         data.write(chunk);
@@ -319,6 +322,8 @@ void FtpClient::closeControl() noexcept
 
 void FtpClient::send(const QByteArray& command)
 {
+    if (!control_)
+        throw Failure(QStringLiteral("Not connected."));
     control_->write(command + "\r\n");
     while (control_->bytesToWrite() > 0) {
         if (!control_->waitForBytesWritten(-1))

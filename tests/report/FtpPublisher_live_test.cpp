@@ -1,0 +1,139 @@
+// Publishing against a real FTP server: Debian's pyftpdlib on a free loopback port.
+#include "common/Failure.h"
+#include "common/Settings.h"
+#include "report/FtpClient.h"
+#include "report/FtpPublisher.h"
+#include "support/Recorders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString siteBaseUrl = QStringLiteral("https://reports.example");
+const QString viewerPrefix = siteBaseUrl + QStringLiteral("/quorvel?f=");
+const QRegularExpression wellFormed(
+    QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+
+class LivePublishTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home_.isValid() && work_.isValid());
+        ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("httpdocs/quorvel")));
+
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral(QUORVEL_TEST_DATA_DIR "/ftp_server.py"), home_.path(),
+                       QStringLiteral("reporter"), QStringLiteral("s3cret")});
+        ASSERT_TRUE(server_.waitForStarted(10000)) << server_.errorString().toStdString();
+        // The launcher prints its port once it accepts connections.
+        while (!server_.canReadLine()) {
+            ASSERT_TRUE(server_.waitForReadyRead(10000)) << "the FTP server did not start";
+        }
+        bool ok = false;
+        const quint16 port = server_.readLine().trimmed().toUShort(&ok);
+        ASSERT_TRUE(ok);
+
+        Settings settings;
+        settings.ftpHost = QStringLiteral("127.0.0.1");
+        settings.ftpPort = port;
+        settings.ftpUsername = QStringLiteral("reporter");
+        settings.ftpPassword = QStringLiteral("s3cret");
+        client_.applySettings(settings);
+    }
+
+    void TearDown() override
+    {
+        server_.kill();
+        server_.waitForFinished(10000);
+    }
+
+    QString writeLocal(const QByteArray& bytes)
+    {
+        const QString path = work_.filePath(QStringLiteral("relatorio.txt"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    // Publishes and returns the remote name the browser was sent to.
+    QString publish(const QString& localPath)
+    {
+        const qsizetype before = browser_.opened.size();
+        publisher_.publish(localPath);
+        EXPECT_EQ(browser_.opened.size(), before + 1);
+        const QString address = browser_.opened.value(before);
+        EXPECT_TRUE(address.startsWith(viewerPrefix)) << address.toStdString();
+        return address.mid(viewerPrefix.size());
+    }
+
+    QByteArray stored(const QString& name)
+    {
+        QFile file(QDir(home_.path()).filePath(QStringLiteral("httpdocs/quorvel/") + name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    }
+
+    QTemporaryDir home_;
+    QTemporaryDir work_;
+    QProcess server_;
+    FtpClient client_;
+    RecordingBrowser browser_;
+    FtpPublisher publisher_{client_, browser_, siteBaseUrl};
+};
+
+TEST_F(LivePublishTest, StoresTheFileByteForByte)
+{
+    // CR LF line ends, bytes above 127, and more than one transfer chunk.
+    QByteArray bytes("01/03/2024;Equipe \xC1gua Boa;Jos\xE9 da Concei\xE7\xE3o;3\r\n");
+    for (int i = 0; bytes.size() < 200 * 1024; ++i)
+        bytes += char(i % 256);
+    bytes += "\r\n";
+
+    const QString name = publish(writeLocal(bytes));
+
+    EXPECT_EQ(stored(name), bytes);
+    EXPECT_FALSE(client_.isConnected());
+}
+
+TEST_F(LivePublishTest, StoresAnEmptyFileEmpty)
+{
+    const QString name = publish(writeLocal(QByteArray()));
+
+    EXPECT_TRUE(stored(name).isEmpty());
+}
+
+TEST_F(LivePublishTest, TwoRunsStoreUnderTwoWellFormedNames)
+{
+    const QString localPath = writeLocal("01/03/2024;Equipe 1;Ana;1\r\n");
+
+    const QString first = publish(localPath);
+    const QString second = publish(localPath);
+
+    EXPECT_NE(first, second);
+    for (const QString& name : {first, second}) {
+        EXPECT_TRUE(wellFormed.match(name).hasMatch()) << name.toStdString();
+        EXPECT_EQ(stored(name), QByteArray("01/03/2024;Equipe 1;Ana;1\r\n"));
+    }
+}
+
+TEST_F(LivePublishTest, WrongPasswordIsTheServersText)
+{
+    client_.setPassword(QStringLiteral("wrong"));
+    try {
+        publisher_.publish(writeLocal("x\r\n"));
+        FAIL() << "logged in with a wrong password";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Authentication failed.\n"));
+    }
+    EXPECT_EQ(browser_.opened, QStringList());
+}
+
+} // namespace

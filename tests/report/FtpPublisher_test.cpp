@@ -1,0 +1,346 @@
+#include "ScriptedFtpPeer.h"
+
+#include "common/Failure.h"
+#include "common/Settings.h"
+#include "report/FtpClient.h"
+#include "report/FtpPublisher.h"
+#include "report/RemoteName.h"
+#include "support/Recorders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+
+namespace {
+
+const QString siteBaseUrl = QStringLiteral("https://reports.example");
+const QUuid fixedUuid(QStringLiteral("{0f1e2d3c-4b5a-4697-8877-665544332211}"));
+const QString fixedName = QStringLiteral("0F1E2D3C-4B5A-4697-8877-665544332211");
+const QString viewerAddress = siteBaseUrl + QStringLiteral("/quorvel?f=") + fixedName;
+// CR LF line ends and bytes above 127, as the report file has them.
+const QByteArray reportBytes("2024-03-01;Equipe \xC1gua Boa;Jos\xE9;3\r\n2024-03-02;Equipe 2;Ana;1\r\n");
+// Stands for the full path of the local file in expected messages.
+const QString pathMark = QStringLiteral("<path>");
+
+#ifdef Q_OS_WIN
+const QString missingFileText = QStringLiteral("The system cannot find the file specified.");
+#else
+const QString missingFileText = QStringLiteral("No such file or directory");
+#endif
+
+const Turn greeting = Turn::answer("", "220 Report server ready.");
+const Turn user = Turn::answer("USER ", "331 Password required for reporter.");
+const Turn pass = Turn::answer("PASS ", "230 User reporter logged in.");
+const Turn type = Turn::answer("TYPE I", "200 Type set to I.");
+const Turn cwd = Turn::answer("CWD ", "250 CWD command successful.");
+const Turn pasv = Turn::answer("PASV", "227 Entering Passive Mode (127,0,0,1,{p1},{p2}).");
+const Turn stor = Turn::answer("STOR ", "150 Opening BINARY mode data connection.");
+const Turn transferred = Turn::afterData("226 Transfer complete.");
+
+const QString userLine = QStringLiteral("USER reporter");
+const QString passLine = QStringLiteral("PASS secret");
+const QString typeLine = QStringLiteral("TYPE I");
+const QString cwdLine = QStringLiteral("CWD /httpdocs/quorvel/");
+const QString pasvLine = QStringLiteral("PASV");
+const QString storLine = QStringLiteral("STOR ") + fixedName;
+const QString quitLine = QStringLiteral("QUIT");
+
+struct PublishCase {
+    const char* name;
+    QList<Turn> script;
+    QStringList wire;
+    // nullopt: publishing succeeds. pathMark stands for the local file's full path.
+    std::optional<QString> failure;
+    bool localFileMissing = false;
+};
+
+void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.name; }
+
+Settings ftpSettings(quint16 port)
+{
+    Settings settings;
+    settings.ftpHost = QStringLiteral("127.0.0.1");
+    settings.ftpPort = port;
+    settings.ftpUsername = QStringLiteral("reporter");
+    settings.ftpPassword = QStringLiteral("secret");
+    return settings;
+}
+
+class PublishFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        localPath_ = dir_.filePath(QStringLiteral("relatorio.txt"));
+        QFile file(localPath_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reportBytes);
+    }
+
+    QTemporaryDir dir_;
+    QString localPath_;
+    FtpClient client_{300};
+    RecordingBrowser browser_;
+    FtpPublisher publisher_{client_, browser_, siteBaseUrl, RemoteName([] { return fixedUuid; })};
+};
+
+class PublishTest : public PublishFixture, public ::testing::WithParamInterface<PublishCase> {};
+
+TEST_P(PublishTest, FollowsTheWireSequence)
+{
+    const PublishCase& c = GetParam();
+    ScriptedFtpPeer peer(c.script);
+    client_.applySettings(ftpSettings(peer.port()));
+    if (c.localFileMissing) {
+        ASSERT_TRUE(QFile::remove(localPath_));
+    }
+
+    std::optional<QString> failure;
+    try {
+        publisher_.publish(localPath_);
+    } catch (const Failure& f) {
+        failure = f.message();
+    }
+
+    ASSERT_TRUE(peer.waitForSessionsEnded(1));
+    EXPECT_EQ(peer.problem(), QString());
+    EXPECT_EQ(peer.commands(), c.wire);
+    EXPECT_FALSE(client_.isConnected());
+    if (c.failure) {
+        QString expected = *c.failure;
+        expected.replace(pathMark, QDir::toNativeSeparators(localPath_));
+        EXPECT_EQ(failure, expected);
+        EXPECT_EQ(browser_.opened, QStringList());
+    } else {
+        EXPECT_EQ(failure, std::nullopt);
+        EXPECT_EQ(peer.stored(), QList<QByteArray>{reportBytes});
+        EXPECT_EQ(browser_.opened, QStringList{viewerAddress});
+    }
+}
+
+const QStringList fullWire{userLine, passLine, typeLine, cwdLine, pasvLine, storLine, quitLine};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PublishTest,
+    ::testing::Values(
+        PublishCase{"HappyPath",
+                    {greeting, user, pass, type, cwd, pasv, stor, transferred}, fullWire, std::nullopt},
+        PublishCase{"UserAcceptedWithoutPassword",
+                    {greeting, Turn::answer("USER ", "230 Welcome, no password needed."), type, cwd,
+                     pasv, stor, transferred},
+                    {userLine, typeLine, cwdLine, pasvLine, storLine, quitLine}, std::nullopt},
+        PublishCase{"UserAnswered232",
+                    {greeting, Turn::answer("USER ", "232 Logged in by security data."), type, cwd,
+                     pasv, stor, transferred},
+                    {userLine, typeLine, cwdLine, pasvLine, storLine, quitLine}, std::nullopt},
+        PublishCase{"MultiLineGreeting",
+                    {Turn::answer("", "220-Welcome\r\n220-to the report server\r\n220 Ready."), user,
+                     pass, type, cwd, pasv, stor, transferred},
+                    fullWire, std::nullopt},
+        PublishCase{"PreliminaryGreetingThen220",
+                    {Turn::answer("", "120 Service ready in a moment.\r\n220 Ready."), user, pass,
+                     type, cwd, pasv, stor, transferred},
+                    fullWire, std::nullopt},
+        PublishCase{"MultiLineLoginReplyWithFreeLines",
+                    {greeting, user,
+                     Turn::answer("PASS ", "230-Welcome.\r\n  Quota: none\r\n230 Logged in."), type,
+                     cwd, pasv, stor, transferred},
+                    fullWire, std::nullopt},
+        PublishCase{"PasvWithoutParentheses",
+                    {greeting, user, pass, type, cwd,
+                     Turn::answer("PASV", "227 Entering Passive Mode 127,0,0,1,{p1},{p2}"), stor,
+                     transferred},
+                    fullWire, std::nullopt},
+        // 127.0.0.2 is not where the peer listens: following the reply's address would
+        // be refused, so only a client that keeps to the control peer succeeds here.
+        PublishCase{"PasvNamingAnotherAddress",
+                    {greeting, user, pass, type, cwd,
+                     Turn::answer("PASV", "227 Entering Passive Mode (127,0,0,2,{p1},{p2})."), stor,
+                     transferred},
+                    fullWire, std::nullopt},
+        PublishCase{"StorAnswered125AndFinal250",
+                    {greeting, user, pass, type, cwd, pasv,
+                     Turn::answer("STOR ", "125 Data connection already open."),
+                     Turn::afterData("250 Stored.")},
+                    fullWire, std::nullopt},
+        PublishCase{"GreetingRefused",
+                    {Turn::answer("", "421 Too many users, try later.")}, {},
+                    QStringLiteral("Too many users, try later.\n")},
+        PublishCase{"PreliminaryGreetingNotFollowedBy220",
+                    {Turn::answer("", "120 Soon.\r\n421 Going down.")}, {},
+                    QStringLiteral("Going down.\n")},
+        PublishCase{"UserRefused",
+                    {greeting, Turn::answer("USER ", "530 Not allowed.")}, {userLine, quitLine},
+                    QStringLiteral("Not allowed.\n")},
+        PublishCase{"PassAsksForAccount",
+                    {greeting, user, Turn::answer("PASS ", "332 Need account for login.")},
+                    {userLine, passLine, quitLine}, QStringLiteral("Need account for login.\n")},
+        PublishCase{"PassRefused",
+                    {greeting, user, Turn::answer("PASS ", "530 Login incorrect.")},
+                    {userLine, passLine, quitLine}, QStringLiteral("Login incorrect.\n")},
+        PublishCase{"TypeRefused",
+                    {greeting, user, pass, Turn::answer("TYPE I", "504 Type not implemented.")},
+                    {userLine, passLine, typeLine, quitLine},
+                    QStringLiteral("Type not implemented.\n")},
+        PublishCase{"CwdRefused",
+                    {greeting, user, pass, type,
+                     Turn::answer("CWD ", "550 /httpdocs/quorvel/: No such file or directory.")},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("/httpdocs/quorvel/: No such file or directory.\n")},
+        PublishCase{"CwdRefusedWithMultiLineReply",
+                    {greeting, user, pass, type,
+                     Turn::answer("CWD ", "550-No such directory.\r\n550-Ask the administrator.\r\n550 End.")},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("No such directory.\nAsk the administrator.\nEnd.\n")},
+        PublishCase{"MissingLocalFile",
+                    {greeting, user, pass, type, cwd},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("Cannot open file \"%1\". %2").arg(pathMark, missingFileText), true},
+        PublishCase{"PasvRefused",
+                    {greeting, user, pass, type, cwd, Turn::answer("PASV", "502 PASV not allowed.")},
+                    {userLine, passLine, typeLine, cwdLine, pasvLine, quitLine},
+                    QStringLiteral("PASV not allowed.\n")},
+        PublishCase{"PasvWithoutSixNumbers",
+                    {greeting, user, pass, type, cwd, Turn::answer("PASV", "227 Passive (127,0,0,1,4).")},
+                    {userLine, passLine, typeLine, cwdLine, pasvLine, quitLine},
+                    QStringLiteral("Invalid PASV reply: Passive (127,0,0,1,4).")},
+        PublishCase{"StorRefused",
+                    {greeting, user, pass, type, cwd, pasv,
+                     Turn::answer("STOR ", "553 Could not create file.")},
+                    fullWire, QStringLiteral("Could not create file.\n")},
+        PublishCase{"FinalReply451",
+                    {greeting, user, pass, type, cwd, pasv, stor,
+                     Turn::afterData("451 Local error in processing.")},
+                    fullWire, QStringLiteral("Local error in processing.\n")},
+        PublishCase{"ServerClosesWhileReplyAwaited",
+                    {greeting, user, Turn::closes("PASS ")}, {userLine, passLine},
+                    QStringLiteral("Connection Closed Gracefully.")},
+        PublishCase{"ServerClosesBeforeGreeting", {Turn::closes("")}, {},
+                    QStringLiteral("Connection Closed Gracefully.")},
+        PublishCase{"NoReplyInTime",
+                    {greeting, user, pass, type, Turn::silent("CWD ")},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("Read timed out.")}),
+    [](const ::testing::TestParamInfo<PublishCase>& info) { return info.param.name; });
+
+TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
+{
+    ScriptedFtpPeer peer({greeting, user, pass, type,
+                          Turn::answer("CWD ", "550 /httpdocs/quorvel/: No such file or directory.")});
+    client_.applySettings(ftpSettings(peer.port()));
+    const QString expected = QStringLiteral("/httpdocs/quorvel/: No such file or directory.\n");
+
+    for (int run = 1; run <= 2; ++run) {
+        try {
+            publisher_.publish(localPath_);
+            ADD_FAILURE() << "run " << run << " succeeded";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.message(), expected);
+        }
+        ASSERT_TRUE(peer.waitForSessionsEnded(run));
+    }
+
+    const QStringList session{userLine, passLine, typeLine, cwdLine, quitLine};
+    EXPECT_EQ(peer.commands(), session + session);
+    EXPECT_EQ(peer.sessionsStarted(), 2);
+    EXPECT_EQ(browser_.opened, QStringList());
+}
+
+TEST_F(PublishFixture, FailedRemoteNameUploadsNothing)
+{
+    ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
+    client_.applySettings(ftpSettings(peer.port()));
+    FtpPublisher publisher(client_, browser_, siteBaseUrl, RemoteName([] { return QUuid(); }));
+
+    try {
+        publisher.publish(localPath_);
+        ADD_FAILURE() << "published without a remote name";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Could not create the report's remote name"));
+    }
+    EXPECT_EQ(peer.sessionsStarted(), 0);
+    EXPECT_EQ(browser_.opened, QStringList());
+}
+
+TEST_F(PublishFixture, EmptyFileIsStoredEmpty)
+{
+    ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
+    client_.applySettings(ftpSettings(peer.port()));
+    QFile file(localPath_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+
+    publisher_.publish(localPath_);
+
+    ASSERT_TRUE(peer.waitForSessionsEnded(1));
+    EXPECT_EQ(peer.stored(), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(browser_.opened, QStringList{viewerAddress});
+}
+
+// Failures before any FTP exchange: nothing to script.
+struct ConnectCase {
+    const char* name;
+    enum class Target { EmptyHost, UnresolvableHost, ClosedPort } target;
+    const char* failure;
+};
+
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
+
+// A loopback port with nothing listening on it.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+class ConnectFailureTest : public ::testing::TestWithParam<ConnectCase> {};
+
+TEST_P(ConnectFailureTest, FailsBeforeAnyCommand)
+{
+    const ConnectCase& c = GetParam();
+    FtpClient client(300);
+    RecordingBrowser browser;
+    FtpPublisher publisher(client, browser, siteBaseUrl);
+    Settings settings = ftpSettings(21);
+    switch (c.target) {
+    case ConnectCase::Target::EmptyHost:
+        settings.ftpHost.clear();
+        break;
+    case ConnectCase::Target::UnresolvableHost:
+        // Rejected as a name before any lookup leaves the machine.
+        settings.ftpHost = QStringLiteral("report..invalid");
+        break;
+    case ConnectCase::Target::ClosedPort:
+        settings.ftpPort = closedPort();
+        break;
+    }
+    client.applySettings(settings);
+
+    try {
+        publisher.publish(QStringLiteral("relatorio.txt"));
+        ADD_FAILURE() << "published";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message(), QString::fromUtf8(c.failure));
+    }
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(browser.opened, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ConnectFailureTest,
+    ::testing::Values(
+        ConnectCase{"EmptyHost", ConnectCase::Target::EmptyHost, "A Host is required"},
+        ConnectCase{"UnresolvableHost", ConnectCase::Target::UnresolvableHost,
+                    "Socket Error # 11001\nHost not found."},
+        ConnectCase{"RefusedConnection", ConnectCase::Target::ClosedPort,
+                    "Socket Error # 10061\nConnection refused."}),
+    [](const ::testing::TestParamInfo<ConnectCase>& info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,48 @@
+#include "common/Failure.h"
+#include "report/RemoteName.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// 8-4-4-4-12 upper-case hexadecimal digits: "-" at positions 9, 14, 19 and 24.
+const QRegularExpression wellFormed(
+    QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+
+TEST(RemoteNameTest, SystemNamesAreWellFormedVersion4AndFresh)
+{
+    const RemoteName remoteName;
+    const QString first = remoteName.create();
+    const QString second = remoteName.create();
+
+    for (const QString& name : {first, second}) {
+        EXPECT_EQ(name.size(), 36) << name.toStdString();
+        EXPECT_TRUE(wellFormed.match(name).hasMatch()) << name.toStdString();
+        EXPECT_EQ(name[14], u'4') << name.toStdString();
+    }
+    EXPECT_NE(first, second);
+}
+
+TEST(RemoteNameTest, KeepsEveryGroupZeroFilledInUpperCase)
+{
+    const RemoteName remoteName(
+        [] { return QUuid(QStringLiteral("{00000a0b-000c-4d0e-8f00-00000000abcd}")); });
+    EXPECT_EQ(remoteName.create(), QStringLiteral("00000A0B-000C-4D0E-8F00-00000000ABCD"));
+}
+
+TEST(RemoteNameTest, FailedCreationRaisesInsteadOfAnEmptyName)
+{
+    const RemoteName remoteName([] { return QUuid(); });
+    try {
+        remoteName.create();
+        FAIL() << "made a name without a UUID";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Could not create the report's remote name"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,252 @@
+#pragma once
+
+// A scripted FTP server on 127.0.0.1 for the client's tests. It runs on a thread of its
+// own, since the client blocks the test's thread, and plays the same script to every
+// control connection it accepts, recording each command line and the bytes of each
+// passive data connection.
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+// One turn of the script: wait for a command, then answer.
+struct Turn {
+    enum class Kind { Reply, Close, Silent };
+
+    // The start of the command line the client must send first; empty: none (the
+    // greeting, or the reply after a transfer).
+    QByteArray command;
+    // Reply lines joined by "\r\n". "{p1}" and "{p2}" become the two port numbers of
+    // the peer's passive data listener.
+    QByteArray reply;
+    Kind kind = Kind::Reply;
+    // Before answering, accept the data connection and read it to its end.
+    bool receiveData = false;
+
+    static Turn answer(QByteArray command, QByteArray reply)
+    {
+        return {std::move(command), std::move(reply), Kind::Reply, false};
+    }
+    // Closes the control connection instead of answering.
+    static Turn closes(QByteArray command) { return {std::move(command), {}, Kind::Close, false}; }
+    // Never answers; the script ends here.
+    static Turn silent(QByteArray command) { return {std::move(command), {}, Kind::Silent, false}; }
+    // The final reply of a transfer, sent once the data connection was read and closed.
+    static Turn afterData(QByteArray reply) { return {{}, std::move(reply), Kind::Reply, true}; }
+};
+
+class ScriptedFtpPeer {
+public:
+    explicit ScriptedFtpPeer(QList<Turn> script) : script_(std::move(script))
+    {
+        std::promise<quint16> listening;
+        std::future<quint16> port = listening.get_future();
+        thread_.reset(QThread::create([this, &listening] { serve(listening); }));
+        thread_->start();
+        port_ = port.get();
+    }
+
+    ~ScriptedFtpPeer()
+    {
+        stop_ = true;
+        thread_->wait();
+    }
+
+    ScriptedFtpPeer(const ScriptedFtpPeer&) = delete;
+    ScriptedFtpPeer& operator=(const ScriptedFtpPeer&) = delete;
+
+    quint16 port() const { return port_; }
+
+    // Waits until `count` control connections have ended; false after five seconds.
+    bool waitForSessionsEnded(int count)
+    {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, std::chrono::seconds(5), [&] { return sessionsEnded_ >= count; });
+    }
+
+    int sessionsStarted() const
+    {
+        std::lock_guard lock(mutex_);
+        return sessionsStarted_;
+    }
+    // Every command line received, without its line end, over all sessions.
+    QStringList commands() const
+    {
+        std::lock_guard lock(mutex_);
+        return commands_;
+    }
+    // The bytes received on each data connection.
+    QList<QByteArray> stored() const
+    {
+        std::lock_guard lock(mutex_);
+        return stored_;
+    }
+    // The first way the client left the script, or empty.
+    QString problem() const
+    {
+        std::lock_guard lock(mutex_);
+        return problem_;
+    }
+
+private:
+    static constexpr int pollMs = 20;
+
+    void serve(std::promise<quint16>& listening)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost, 0);
+        listening.set_value(server.serverPort());
+        while (!stop_) {
+            if (!server.waitForNewConnection(pollMs))
+                continue;
+            std::unique_ptr<QTcpSocket> control(server.nextPendingConnection());
+            {
+                std::lock_guard lock(mutex_);
+                ++sessionsStarted_;
+            }
+            runSession(*control);
+            control->abort();
+            {
+                std::lock_guard lock(mutex_);
+                ++sessionsEnded_;
+            }
+            ended_.notify_all();
+        }
+    }
+
+    void runSession(QTcpSocket& control)
+    {
+        std::unique_ptr<QTcpServer> data;
+        for (const Turn& turn : script_) {
+            if (!turn.command.isEmpty()) {
+                const std::optional<QByteArray> line = readLine(control);
+                if (!line)
+                    return;
+                if (!line->startsWith(turn.command)) {
+                    noteProblem(QStringLiteral("expected %1, got %2")
+                                    .arg(QString::fromUtf8(turn.command), QString::fromUtf8(*line)));
+                    return;
+                }
+            }
+            if (turn.receiveData)
+                receive(data.get());
+            switch (turn.kind) {
+            case Turn::Kind::Reply:
+                send(control, withDataPort(turn.reply, data));
+                break;
+            case Turn::Kind::Close:
+                control.disconnectFromHost();
+                return;
+            case Turn::Kind::Silent:
+                awaitGoodbye(control, false);
+                return;
+            }
+        }
+        awaitGoodbye(control, true);
+    }
+
+    // Records what the client still sends until it leaves; "QUIT" gets its 221 when
+    // the script is still answering.
+    void awaitGoodbye(QTcpSocket& control, bool answering)
+    {
+        while (const std::optional<QByteArray> line = readLine(control)) {
+            if (!answering)
+                continue;
+            if (*line == "QUIT") {
+                send(control, "221 Goodbye.");
+                control.disconnectFromHost();
+                return;
+            }
+            send(control, "502 Not in the script.");
+        }
+    }
+
+    QByteArray withDataPort(QByteArray reply, std::unique_ptr<QTcpServer>& data)
+    {
+        if (!reply.contains("{p1}"))
+            return reply;
+        if (!data) {
+            data = std::make_unique<QTcpServer>();
+            data->listen(QHostAddress::LocalHost, 0);
+        }
+        const quint16 port = data->serverPort();
+        return reply.replace("{p1}", QByteArray::number(port / 256))
+            .replace("{p2}", QByteArray::number(port % 256));
+    }
+
+    void receive(QTcpServer* data)
+    {
+        if (!data || !data->waitForNewConnection(5000)) {
+            noteProblem(QStringLiteral("no data connection"));
+            return;
+        }
+        std::unique_ptr<QTcpSocket> socket(data->nextPendingConnection());
+        QByteArray bytes;
+        while (!stop_) {
+            socket->waitForReadyRead(pollMs);
+            bytes += socket->readAll();
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                break;
+        }
+        bytes += socket->readAll();
+        std::lock_guard lock(mutex_);
+        stored_.append(bytes);
+    }
+
+    // The next command line, recorded; nullopt when the client has gone.
+    std::optional<QByteArray> readLine(QTcpSocket& control)
+    {
+        while (!control.canReadLine()) {
+            if (stop_ || control.state() != QAbstractSocket::ConnectedState)
+                return std::nullopt;
+            control.waitForReadyRead(pollMs);
+        }
+        QByteArray line = control.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        std::lock_guard lock(mutex_);
+        commands_.append(QString::fromUtf8(line));
+        return line;
+    }
+
+    static void send(QTcpSocket& control, const QByteArray& reply)
+    {
+        control.write(reply + "\r\n");
+        while (control.bytesToWrite() > 0 && control.waitForBytesWritten(5000)) {
+        }
+    }
+
+    void noteProblem(const QString& text)
+    {
+        std::lock_guard lock(mutex_);
+        if (problem_.isEmpty())
+            problem_ = text;
+    }
+
+    const QList<Turn> script_;
+    std::unique_ptr<QThread> thread_;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable ended_;
+    int sessionsStarted_ = 0;
+    int sessionsEnded_ = 0;
+    QStringList commands_;
+    QList<QByteArray> stored_;
+    QString problem_;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class CodePage;
+class QVariant;
+
+// Writes the report file: one line per result row, its four fields joined by ";",
+// converted to the report's code page and followed by bytes 13 and 10; no byte-order
+// mark, header or trailer. Used as create, writeRow per row, close.
+//
+// Every failure is a Failure. When one ends create, writeRow or close, the file is
+// first closed, keeping the lines completed before it. While the file is open, other
+// programs may read it; on Windows they cannot open it for writing, while POSIX has
+// no mandatory share modes, so there nothing keeps other writers out.
+class ReportFileWriter {
+public:
+    static QString defaultFileName() { return QStringLiteral("relatorio.txt"); }
+
+    // shortDateFormat: a QLocale date pattern such as "dd/MM/yyyy". codePage: a name
+    // CodePage accepts, empty for the system's. fileName: relative names are taken
+    // in the current working directory at create().
+    ReportFileWriter(QString shortDateFormat, QString codePage,
+                     QString fileName = defaultFileName());
+    // Closes a file still open, without raising.
+    ~ReportFileWriter();
+    ReportFileWriter(const ReportFileWriter&) = delete;
+    ReportFileWriter& operator=(const ReportFileWriter&) = delete;
+
+    // Opens the file for writing, creating it or truncating it to empty. Raises
+    // "File access denied" or "I/O error %d" with the system's error number, and
+    // "Code page '%s' is not supported" before touching the file.
+    void create();
+
+    // Appends the line of one row; a null QVariant is NULL. Raises "Could not
+    // convert variant of type (Null) into type (Double)" for a NULL date, "... (Int64)"
+    // for a NULL count and "... (OleStr)" for a NULL team or professional, in that
+    // order of checking; nothing of the failed line is written. A value of another
+    // kind that does not convert names its own type in place of Null. Also raises the
+    // file failures of create(), and "File not open" without an open file.
+    void writeRow(const QVariant& date, const QVariant& team, const QVariant& professional,
+                  const QVariant& count);
+
+    // Writes what is buffered and closes the file; the file is complete only now.
+    // Does nothing without an open file. Raises the file failures of create().
+    void close();
+
+    bool isOpen() const noexcept;
+
+private:
+    void flush();
+    void closeKeepingFailure() noexcept;
+    [[noreturn]] void failClosed(const QString& message);
+    const QString& dateText(QDate date);
+
+    QString dateFormat_;
+    QString codePageName_;
+    QString fileName_;
+    QLocale locale_;
+    std::unique_ptr<CodePage> codePage_;
+    QByteArray buffer_;
+    QDate lastDate_;
+    QString lastDateText_;
+    qintptr file_ = -1;
+};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/ReportWriter.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QLocale>
@@ -19,7 +21,7 @@ class QVariant;
 // first closed, keeping the lines completed before it. While the file is open, other
 // programs may read it; on Windows they cannot open it for writing, while POSIX has
 // no mandatory share modes, so there nothing keeps other writers out.
-class ReportFileWriter {
+class ReportFileWriter : public ReportWriter {
 public:
     static QString defaultFileName() { return QStringLiteral("relatorio.txt"); }
 
@@ -29,14 +31,14 @@ public:
     ReportFileWriter(QString shortDateFormat, QString codePage,
                      QString fileName = defaultFileName());
     // Closes a file still open, without raising.
-    ~ReportFileWriter();
+    ~ReportFileWriter() override;
     ReportFileWriter(const ReportFileWriter&) = delete;
     ReportFileWriter& operator=(const ReportFileWriter&) = delete;
 
     // Opens the file for writing, creating it or truncating it to empty. Raises
     // "File access denied" or "I/O error %d" with the system's error number, and
     // "Code page '%s' is not supported" before touching the file.
-    void create();
+    void create() override;
 
     // Appends the line of one row; a null QVariant is NULL. Raises "Could not
     // convert variant of type (Null) into type (Double)" for a NULL date, "... (Int64)"
@@ -45,11 +47,11 @@ public:
     // kind that does not convert names its own type in place of Null. Also raises the
     // file failures of create(), and "File not open" without an open file.
     void writeRow(const QVariant& date, const QVariant& team, const QVariant& professional,
-                  const QVariant& count);
+                  const QVariant& count) override;
 
     // Writes what is buffered and closes the file; the file is complete only now.
     // Does nothing without an open file. Raises the file failures of create().
-    void close();
+    void close() override;
 
     bool isOpen() const noexcept;
 

@@ -4,6 +4,7 @@
 #include "db/ConnectionListener.h"
 
 #include "support/Psql.h"
+#include "support/QtPrinters.h"
 #include "support/Recorders.h"
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"

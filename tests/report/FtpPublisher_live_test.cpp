@@ -3,11 +3,11 @@
 #include "common/Settings.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
+#include "support/FtpTestServer.h"
 #include "support/Recorders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -22,37 +22,7 @@ const QRegularExpression wellFormed(
 
 class LivePublishTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home_.isValid() && work_.isValid());
-        ASSERT_TRUE(QDir(home_.path()).mkpath(QStringLiteral("httpdocs/quorvel")));
-
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("/usr/bin/python3"),
-                      {QStringLiteral(QUORVEL_TEST_DATA_DIR "/ftp_server.py"), home_.path(),
-                       QStringLiteral("reporter"), QStringLiteral("s3cret")});
-        ASSERT_TRUE(server_.waitForStarted(10000)) << server_.errorString().toStdString();
-        // The launcher prints its port once it accepts connections.
-        while (!server_.canReadLine()) {
-            ASSERT_TRUE(server_.waitForReadyRead(10000)) << "the FTP server did not start";
-        }
-        bool ok = false;
-        const quint16 port = server_.readLine().trimmed().toUShort(&ok);
-        ASSERT_TRUE(ok);
-
-        Settings settings;
-        settings.ftpHost = QStringLiteral("127.0.0.1");
-        settings.ftpPort = port;
-        settings.ftpUsername = QStringLiteral("reporter");
-        settings.ftpPassword = QStringLiteral("s3cret");
-        client_.applySettings(settings);
-    }
-
-    void TearDown() override
-    {
-        server_.kill();
-        server_.waitForFinished(10000);
-    }
+    LivePublishTest() { client_.applySettings(server_.settings()); }
 
     QString writeLocal(const QByteArray& bytes)
     {
@@ -74,16 +44,10 @@ protected:
         return address.mid(viewerPrefix.size());
     }
 
-    QByteArray stored(const QString& name)
-    {
-        QFile file(QDir(home_.path()).filePath(QStringLiteral("httpdocs/quorvel/") + name));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        return file.readAll();
-    }
+    QByteArray stored(const QString& name) { return server_.stored(name); }
 
-    QTemporaryDir home_;
+    FtpTestServer server_;
     QTemporaryDir work_;
-    QProcess server_;
     FtpClient client_;
     RecordingBrowser browser_;
     FtpPublisher publisher_{client_, browser_, siteBaseUrl};

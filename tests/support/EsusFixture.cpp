@@ -16,7 +16,7 @@ constexpr int psqlTimeoutMs = 120000;
 
 QString EsusFixture::file(const QString& name)
 {
-    return QDir(QStringLiteral(QUORVEL_ESUS_FIXTURE_DIR)).filePath(name);
+    return QDir(QStringLiteral(QUORVEL_TEST_REPORT_DIR)).filePath(name);
 }
 
 QByteArray EsusFixture::psql(const TestCluster& cluster, const QString& database,

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/Settings.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A real FTP server for the tests: Debian's pyftpdlib on a free loopback port, with
+// one user whose writable home holds httpdocs/quorvel/. Stopped when destroyed.
+class FtpTestServer {
+public:
+    // Raises std::runtime_error when the server does not come up.
+    FtpTestServer();
+    ~FtpTestServer();
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    // Settings with the server's host, port, user and password.
+    Settings settings() const;
+
+    // The names stored in httpdocs/quorvel/, sorted.
+    QStringList storedNames() const;
+    // A stored file's bytes; raises std::runtime_error when there is none.
+    QByteArray stored(const QString& name) const;
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+    quint16 port_ = 0;
+};

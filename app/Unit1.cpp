@@ -176,7 +176,7 @@ void TForm1::NotasdaVerso1Click()
 void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (placed_ || event->spontaneous())
+    if (placed_)
         return;
     placed_ = true;
     if (const QScreen* monitor = screen())

@@ -1,8 +1,8 @@
 #include "app/ErrorBoxDisplay.h"
 
+#include "app/CentredMessageBox.h"
+
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QWidget>
 
 #include <utility>
@@ -11,13 +11,10 @@ ErrorBoxDisplay::ErrorBoxDisplay(QString title) : title_(std::move(title)) {}
 
 void ErrorBoxDisplay::showError(const QString& text)
 {
+    // A handler can fail while a widget still holds the mouse (say, during a drag);
+    // the box could not be clicked then.
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    QMessageBox box(QMessageBox::Critical, title_, text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    CentredMessageBox box(QMessageBox::Critical, title_, text, QApplication::activeWindow());
     box.exec();
 }

@@ -1,10 +1,8 @@
 #include "app/MessageBoxDisplay.h"
 
-#include "app/DialogPlacement.h"
+#include "app/CentredMessageBox.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <utility>
 
@@ -12,12 +10,6 @@ MessageBoxDisplay::MessageBoxDisplay(QString title) : title_(std::move(title)) {
 
 void MessageBoxDisplay::showMessage(const QString& text)
 {
-    QWidget* owner = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::NoIcon, title_, text, QMessageBox::NoButton, owner);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    centreInWorkAreaOnShow(box, owner);
+    CentredMessageBox box(QMessageBox::NoIcon, title_, text, QApplication::activeWindow());
     box.exec();
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QMessageBox>
+
+// A modal message box with one "OK" button that is both the default and the escape
+// button, plain text, and the given icon. When shown it is centred in the work area
+// of the monitor nearest its owner (its own monitor when it has none), before it
+// appears on the screen.
+class CentredMessageBox : public QMessageBox {
+    Q_OBJECT
+
+public:
+    CentredMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+                      QWidget* owner);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

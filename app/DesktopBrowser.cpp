@@ -1,0 +1,12 @@
+#include "app/DesktopBrowser.h"
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+
+void DesktopBrowser::open(const QString& address)
+{
+    // Whether the desktop found a browser is deliberately not looked at: the program
+    // shows nothing either way.
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}

@@ -1,0 +1,184 @@
+#include "app/Unit1.h"
+
+#include "app/FormButton.h"
+#include "app/FormFont.h"
+#include "app/FormLabel.h"
+#include "app/LabeledEdit.h"
+#include "app/WindowPlacement.h"
+#include "common/Browser.h"
+#include "common/HandlerGuard.h"
+#include "common/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPoint>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <utility>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QColor kPureRed(255, 0, 0);
+const QColor kPureBlue(0, 0, 255);
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+FormLabel* stepLabel(const QString& text, const QPoint& topLeft, QWidget* parent)
+{
+    auto* label = new FormLabel(text, topLeft, parent);
+    setTextColour(label, kPureRed);
+    return label;
+}
+
+QComboBox* selector(const QStringList& entries, bool editable, const QRect& geometry, QWidget* parent)
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(editable);
+    // Enter in the entry must not add what was typed to the list.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(entries);
+    combo->setCurrentIndex(0);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+} // namespace
+
+TForm1::TForm1(Services services, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                              | Qt::MSWindowsFixedSizeDialogHint),
+      services_(std::move(services))
+{
+    setWindowTitle(QStringLiteral("Ardenzo - Quorvel  1.0.4"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setFont(formFont());
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(664, 416);
+    setCentralWidget(client);
+
+    Button4 = new FormButton(QStringLiteral("Criar Relatório"), client);
+    Button4->setGeometry(21, 273, 161, 44);
+    edAno = selector({QStringLiteral("2018"), QStringLiteral("2017"), QStringLiteral("2016")}, true,
+                     QRect(118, 114, 73, 31), client);
+    QStringList months;
+    for (int month = 1; month <= 12; ++month)
+        months.append(QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0')));
+    edMes = selector(months, true, QRect(22, 115, 73, 31), client);
+    Label2 = new FormLabel(QStringLiteral("Ano:"), QPoint(117, 88), client);
+    Label3 = new FormLabel(QStringLiteral("Mês:"), QPoint(21, 88), client);
+
+    Label1 = new FormLabel(services_.settings.contactLine, QPoint(152, 354), client);
+    setTextColour(Label1, kPureBlue);
+    QFont underlined = Label1->font();
+    underlined.setUnderline(true);
+    Label1->setFont(underlined);
+    Label1->setCursor(Qt::PointingHandCursor);
+
+    edIp = new LabeledEdit(QStringLiteral("IP:"), client);
+    edIp->setText(QStringLiteral("localhost"));
+    edIp->setGeometry(24, 34, 161, 31);
+    edPorta = new LabeledEdit(QStringLiteral("Porta:"), client);
+    edPorta->setText(QStringLiteral("5433"));
+    edPorta->setGeometry(208, 34, 73, 31);
+    Conectar = new FormButton(QStringLiteral("Conectar"), client);
+    Conectar->setGeometry(304, 32, 97, 33);
+    Label4 = stepLabel(QStringLiteral("1. Clique em conectar"), QPoint(440, 36), client);
+    Label5 = stepLabel(QStringLiteral("2. Selecione a competência"), QPoint(232, 117), client);
+    Label6 = new FormLabel(QStringLiteral("Ano:"), QPoint(23, 168), client);
+    ComboBox1 = selector({QStringLiteral("AGENTES DE SAÚDE")}, false, QRect(24, 194, 209, 31), client);
+    Label7 = stepLabel(QStringLiteral("3. Selecione os profissionais"), QPoint(272, 197), client);
+    Label8 = stepLabel(QStringLiteral("4. Clique em Criar relatório"), QPoint(216, 282), client);
+
+    // The menu bar keeps the system's menu font and stays inside the window, above
+    // the client area, also on desktops with a global menu.
+    MainMenu1 = menuBar();
+    MainMenu1->setNativeMenuBar(false);
+    MainMenu1->setFont(QApplication::font(MainMenu1));
+    NotasdaVerso1 = new QAction(QStringLiteral("&Notas da Versão"), this);
+    MainMenu1->addAction(NotasdaVerso1);
+
+    // The window is as large as the menu bar and the fixed client area, no larger.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    setObjectName(QStringLiteral("Form1"));
+    Button4->setObjectName(QStringLiteral("Button4"));
+    edAno->setObjectName(QStringLiteral("edAno"));
+    edMes->setObjectName(QStringLiteral("edMes"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    edIp->setObjectName(QStringLiteral("edIp"));
+    edIp->editLabel()->setObjectName(QStringLiteral("edIpLabel"));
+    edPorta->setObjectName(QStringLiteral("edPorta"));
+    edPorta->editLabel()->setObjectName(QStringLiteral("edPortaLabel"));
+    Conectar->setObjectName(QStringLiteral("Conectar"));
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label5->setObjectName(QStringLiteral("Label5"));
+    Label6->setObjectName(QStringLiteral("Label6"));
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label8->setObjectName(QStringLiteral("Label8"));
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    NotasdaVerso1->setObjectName(QStringLiteral("NotasdaVerso1"));
+
+    QWidget::setTabOrder(Button4, edAno);
+    QWidget::setTabOrder(edAno, edMes);
+    QWidget::setTabOrder(edMes, edIp);
+    QWidget::setTabOrder(edIp, edPorta);
+    QWidget::setTabOrder(edPorta, Conectar);
+    QWidget::setTabOrder(Conectar, ComboBox1);
+    Button4->setFocus();
+
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Conectar, &QPushButton::clicked, this, &TForm1::ConectarClick);
+    connect(Label1, &FormLabel::clicked, this, &TForm1::Label1Click);
+    connect(NotasdaVerso1, &QAction::triggered, this, &TForm1::NotasdaVerso1Click);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button4Click()
+{
+    runGuarded(services_.errors, [this] { services_.report(edMes->currentText(), edAno->currentText()); });
+}
+
+void TForm1::Label1Click()
+{
+    runGuarded(services_.errors, [this] { services_.browser.open(services_.settings.siteBaseUrl); });
+}
+
+void TForm1::ConectarClick()
+{
+    runGuarded(services_.errors, [this] { services_.connect(edIp->text(), edPorta->text()); });
+}
+
+void TForm1::NotasdaVerso1Click()
+{
+    runGuarded(services_.errors, [this] { services_.browser.open(services_.settings.releaseNotesUrl); });
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (const QScreen* monitor = screen())
+        move(centredOnDesktop(monitor->virtualGeometry(), frameGeometry().size()));
+}

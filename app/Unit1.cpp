@@ -8,11 +8,16 @@
 #include "common/Browser.h"
 #include "common/HandlerGuard.h"
 #include "common/Settings.h"
+#include "db/ConnectCommand.h"
+#include "report/FtpPublisher.h"
+#include "report/ReportCommand.h"
+#include "report/ReportFileWriter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLayout>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPoint>
@@ -62,6 +67,13 @@ TForm1::TForm1(Services services, QWidget* parent)
                               | Qt::MSWindowsFixedSizeDialogHint),
       services_(std::move(services))
 {
+    conexao.settings.Password = services_.settings.databasePassword;
+    ftp.applySettings(services_.settings);
+    if (!services_.connect)
+        services_.connect = [this](const QString& ip, const QString& port) { runConnect(ip, port); };
+    if (!services_.report)
+        services_.report = [this](const QString& month, const QString& year) { runReport(month, year); };
+
     setWindowTitle(QStringLiteral("Ardenzo - Quorvel  1.0.4"));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
@@ -151,7 +163,23 @@ TForm1::TForm1(Services services, QWidget* parent)
     connect(NotasdaVerso1, &QAction::triggered, this, &TForm1::NotasdaVerso1Click);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The query releases its statement while the server connection still exists.
+    conexao.close();
+}
+
+void TForm1::runConnect(const QString& ip, const QString& port)
+{
+    ConnectCommand(conexao, services_.messages).run(ip, port);
+}
+
+void TForm1::runReport(const QString& month, const QString& year)
+{
+    ReportFileWriter writer(QLocale::system().dateFormat(QLocale::ShortFormat), services_.settings.reportCodePage);
+    FtpPublisher publisher(ftp, services_.browser, services_.settings.siteBaseUrl);
+    ReportCommand(qr, writer, publisher, services_.messages).run(month, year);
+}
 
 void TForm1::Button4Click()
 {

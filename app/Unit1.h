@@ -1,5 +1,9 @@
 #pragma once
 
+#include "db/Connection.h"
+#include "report/FtpClient.h"
+#include "report/VisitQuery.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -33,23 +37,27 @@ public:
         MessageDisplay& messages;
         ErrorDisplay& errors;
         Browser& browser;
-        // The connect command, with the texts of edIp and edPorta.
+        // The connect command, with the texts of edIp and edPorta; empty: the
+        // program's own on `conexao`.
         std::function<void(const QString& ip, const QString& port)> connect;
-        // The report command, with the texts of edMes and edAno.
+        // The report command, with the texts of edMes and edAno; empty: the
+        // program's own on `qr` and `ftp`.
         std::function<void(const QString& month, const QString& year)> report;
     };
 
     explicit TForm1(Services services, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The database connection `conexao`, the visit query `qr` and its data source
-    // `ds` are declared here, first, when the database and report code joins.
+    Connection conexao;
+    VisitQuery qr{conexao};
+    // The data source of the query: nothing reads through it.
+    const VisitQuery& ds = qr;
     FormButton* Button4;
     QComboBox* edAno;
     QComboBox* edMes;
     FormLabel* Label2;
     FormLabel* Label3;
-    // The FTP client `ftp` is declared here when the publishing code joins.
+    FtpClient ftp;
     FormLabel* Label1;
     LabeledEdit* edIp;
     LabeledEdit* edPorta;
@@ -72,6 +80,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void runConnect(const QString& ip, const QString& port);
+    void runReport(const QString& month, const QString& year);
+
     Services services_;
     bool placed_ = false;
 };

@@ -43,8 +43,8 @@ int main(int argc, char** argv)
     Settings settings;
     runGuarded(errors, [&settings] { settings = SettingsSource().read(); });
 
-    // No database or network access here: the connection opens on "Conectar". The
-    // connect and report hooks are empty until the database and report commands join.
+    // No database or network access here: the connection opens on "Conectar" or with
+    // the first report.
     TForm1 window(TForm1::Services{settings, messages, errors, browser, {}, {}});
     Form1 = &window;
     window.show();

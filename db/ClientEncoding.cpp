@@ -68,9 +68,10 @@ QByteArray ClientEncoding::codecFor(const QByteArray& pgName)
     return {};
 }
 
-ClientEncoding::ClientEncoding(const QByteArray& pgName) : pgName_(pgName), codec_(codecFor(pgName))
+ClientEncoding::ClientEncoding(const QByteArray& pgName)
+    : pgName_(pgName), codec_(codecFor(pgName)), decoder_(codec_.isEmpty() ? "" : codec_.constData())
 {
-    if (codec_.isEmpty() || (codec_ != latin10 && !QStringDecoder(codec_.constData()).isValid()))
+    if (codec_.isEmpty() || (codec_ != latin10 && !decoder_.isValid()))
         throw Failure(QStringLiteral("Unsupported client encoding %1").arg(QString::fromLatin1(pgName)));
 }
 
@@ -78,8 +79,8 @@ QString ClientEncoding::decode(const char* bytes, qsizetype length) const
 {
     if (codec_ == latin10)
         return decodeLatin10(bytes, length);
-    QStringDecoder decoder(codec_.constData());
-    return decoder.decode(QByteArrayView(bytes, length));
+    decoder_.resetState();
+    return decoder_.decode(QByteArrayView(bytes, length));
 }
 
 QString trimControls(const QString& text)

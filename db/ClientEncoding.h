@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 // Decodes text received from the server in a PostgreSQL client encoding.
 class ClientEncoding {
@@ -18,6 +19,8 @@ public:
 private:
     QByteArray pgName_;
     QByteArray codec_;
+    // Opening a converter costs more than most of the texts it decodes.
+    mutable QStringDecoder decoder_;
 };
 
 // Removes blanks, line breaks and other control characters from both ends.

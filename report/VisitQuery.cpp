@@ -34,26 +34,47 @@ QStringList parameterNames()
 
 enum class ColumnKind { Text, DateTime, Integer };
 
-ColumnKind kindOf(const QByteArray& column)
+ColumnKind kindOf(const QString& column)
 {
-    if (column == "dt_ficha")
+    if (column == u"dt_ficha")
         return ColumnKind::DateTime;
-    if (column == "count")
+    if (column == u"count")
         return ColumnKind::Integer;
     return ColumnKind::Text;
 }
 
-// Dates come as "YYYY-MM-DD", timestamps with the time of day after a blank. The
-// date-time is kept in UTC so no local clock change can move the date.
-QVariant dateTimeFrom(const char* text)
+// Reads `count` decimal digits at text[pos]; -1 when they are not all digits.
+int digits(const char* text, qsizetype length, qsizetype pos, int count)
 {
-    const QString value = QString::fromLatin1(text);
-    const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+    if (pos + count > length)
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char c = text[pos + i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Dates come as "YYYY-MM-DD", timestamps with " HH:MM:SS" and perhaps fractions
+// after it. Read by hand: this runs for every row of the report. The date-time is
+// kept in UTC so no local clock change can move the date.
+QVariant dateTimeFrom(const char* text, qsizetype length)
+{
+    const int year = digits(text, length, 0, 4);
+    const int month = length > 7 && text[4] == '-' ? digits(text, length, 5, 2) : -1;
+    const int day = length > 9 && text[7] == '-' ? digits(text, length, 8, 2) : -1;
+    const QDate date(year, month, day);
     QTime time(0, 0);
-    if (value.size() > 10)
-        time = QTime::fromString(value.mid(11, 8), QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid())
-        throw Failure(QStringLiteral("Invalid date value '%1'").arg(value));
+    if (length > 10) {
+        const bool separated = length >= 19 && text[10] == ' ' && text[13] == ':' && text[16] == ':';
+        time = separated ? QTime(digits(text, length, 11, 2), digits(text, length, 14, 2), digits(text, length, 17, 2))
+                         : QTime();
+    }
+    if (year < 0 || !date.isValid() || !time.isValid())
+        throw Failure(QStringLiteral("Invalid date value '%1'").arg(QString::fromLatin1(text, length)));
     return QDateTime(date, time, QTimeZone::utc());
 }
 
@@ -129,6 +150,7 @@ VisitQuery::~VisitQuery()
 void VisitQuery::close()
 {
     result_.reset();
+    columns_.clear();
     rows_ = 0;
     row_ = 0;
 }
@@ -185,6 +207,9 @@ void VisitQuery::open()
         throw conexao_.lastError();
     rows_ = api.ntuples(result.get());
     row_ = 0;
+    columns_.clear();
+    for (int column = 0; column < api.nfields(result.get()); ++column)
+        columns_.append(QString::fromUtf8(api.fname(result.get(), column)));
     result_ = std::move(result);
 }
 
@@ -208,24 +233,23 @@ QVariant VisitQuery::fieldByName(const QString& name) const
 {
     if (!isOpen())
         throw Failure(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    const PgApi& api = conexao_.api();
-    const int columns = api.nfields(result_.get());
-    for (int column = 0; column < columns; ++column) {
-        const QByteArray columnName(api.fname(result_.get(), column));
-        if (QString::fromUtf8(columnName).compare(name, Qt::CaseInsensitive) != 0)
+    for (int column = 0; column < int(columns_.size()); ++column) {
+        if (columns_[column].compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (eof())
             throw Failure(QStringLiteral("No current row"));
+        const PgApi& api = conexao_.api();
         if (api.getisnull(result_.get(), row_, column))
             return QVariant();
         const char* value = api.getvalue(result_.get(), row_, column);
-        switch (kindOf(columnName)) {
+        const int length = api.getlength(result_.get(), row_, column);
+        switch (kindOf(columns_[column])) {
         case ColumnKind::DateTime:
-            return dateTimeFrom(value);
+            return dateTimeFrom(value, length);
         case ColumnKind::Integer:
             return integerFrom(value);
         case ColumnKind::Text:
-            return conexao_.clientEncoding().decode(value, api.getlength(result_.get(), row_, column));
+            return conexao_.clientEncoding().decode(value, length);
         }
     }
     throw Failure(QStringLiteral("Field '%1' not found").arg(name));

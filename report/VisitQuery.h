@@ -59,6 +59,8 @@ private:
     std::map<QString, std::optional<qint32>> params_;
     std::optional<quint64> preparedOn_;
     PgResultPtr result_;
+    // The result's column names, as found by fieldByName.
+    QStringList columns_;
     int rows_ = 0;
     int row_ = 0;
 };

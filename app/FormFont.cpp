@@ -13,8 +13,6 @@ void registerWineTahoma()
 {
 #ifdef Q_OS_UNIX
     static const bool registered = [] {
-        if (QFontDatabase::hasFamily(kTahoma))
-            return true;
         const QString folder = QStringLiteral("/usr/share/wine/fonts/");
         for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
             if (QFile::exists(folder + QLatin1String(file)))

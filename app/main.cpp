@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -30,7 +31,6 @@ int main(int argc, char** argv)
     // than rounded to a whole factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(programIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("quorvel"));
 
     const QString title = applicationTitle(QCoreApplication::applicationFilePath());
@@ -48,6 +48,9 @@ int main(int argc, char** argv)
     TForm1 window(TForm1::Services{settings, messages, errors, browser, {}, {}});
     Form1 = &window;
     window.show();
+    // Decoding the icon images waits until the window is up: it is the one piece of
+    // start-up that the first sight of the window does not need.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
     const int exitCode = QApplication::exec();
     Form1 = nullptr;
     return exitCode;

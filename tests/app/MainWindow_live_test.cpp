@@ -7,6 +7,7 @@
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"
+#include "support/Psql.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
 #include "support/TempWorkingDirectory.h"
@@ -107,6 +108,19 @@ TEST_F(MainWindowLive, FailuresReachTheErrorDisplayAndTheWindowGoesOn)
 
     connectToCluster();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Conectou!")});
+}
+
+TEST_F(MainWindowLive, ClosingTheWindowEndsTheServerConnection)
+{
+    connectToCluster();
+    report(QStringLiteral("05"), QStringLiteral("2018"));
+    ASSERT_TRUE(form->conexao.isOpen());
+    const QString pid = psql(TestCluster::get().utf8Database,
+                             QStringLiteral("select pid from pg_stat_activity where datname = current_database() "
+                                            "and pid <> pg_backend_pid() and backend_type = 'client backend'"));
+    ASSERT_FALSE(pid.isEmpty());
+    form.reset();
+    EXPECT_TRUE(backendEnded(pid));
 }
 
 } // namespace

@@ -9,9 +9,7 @@
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +34,6 @@ QString scalar(Connection& conexao, const char* sql)
     if (conexao.api().resultStatus(result.get()) != PGRES_TUPLES_OK)
         throw conexao.lastError();
     return QString::fromUtf8(conexao.api().getvalue(result.get(), 0, 0));
-}
-
-bool backendGone(const QString& pid)
-{
-    // The server ends a backend shortly after its client said goodbye.
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        if (psql(QStringLiteral("postgres"),
-                 QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid))
-            == u"0")
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
 }
 
 class ConnectionLive : public ::testing::Test {
@@ -117,7 +101,7 @@ TEST_F(ConnectionLive, ANonNumericPortWhileConnectedClosesAndKeepsTheOldPort)
     EXPECT_FALSE(conexao.isOpen());
     EXPECT_EQ(conexao.settings.HostName, QStringLiteral("outro-servidor"));
     EXPECT_EQ(conexao.settings.Port, cluster.port);
-    EXPECT_TRUE(backendGone(pid));
+    EXPECT_TRUE(backendEnded(pid));
 }
 
 TEST_F(ConnectionLive, ConnectingAgainEndsTheFirstServerConnection)
@@ -127,7 +111,7 @@ TEST_F(ConnectionLive, ConnectingAgainEndsTheFirstServerConnection)
     ASSERT_EQ(runConnect(conexao, messages, cluster.host, port()), QString());
     const QString second = scalar(conexao, "select pg_backend_pid()");
     EXPECT_NE(first, second);
-    EXPECT_TRUE(backendGone(first));
+    EXPECT_TRUE(backendEnded(first));
     EXPECT_EQ(psql(QStringLiteral("postgres"),
                    QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(second)),
               QStringLiteral("1"));

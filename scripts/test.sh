@@ -7,11 +7,11 @@ build="$root/build"
 
 "$root/scripts/packages.sh" test
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_WERROR=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON
 cmake --build "$build" --parallel 2
 
 source "$root/scripts/test-postgres.sh"
 start_test_postgres
 
 cd "$build"
-ctest --output-on-failure --timeout 600 "$@"
+ctest --output-on-failure --no-tests=error --timeout 600 "$@"

@@ -268,6 +268,25 @@ TEST_F(PublishFixture, FailedRemoteNameUploadsNothing)
     EXPECT_EQ(browser_.opened, QStringList());
 }
 
+TEST_F(PublishFixture, TheBrowserIsAskedOnlyAfterQuit)
+{
+    // Remembers what the server had received when the browser was asked.
+    struct WireAtOpen : Browser {
+        explicit WireAtOpen(const ScriptedFtpPeer& p) : peer(p) {}
+        void open(const QString&) override { wire = peer.commands(); }
+        const ScriptedFtpPeer& peer;
+        QStringList wire;
+    };
+    ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
+    client_.applySettings(ftpSettings(peer.port()));
+    WireAtOpen browser(peer);
+    FtpPublisher publisher(client_, browser, siteBaseUrl, RemoteName([] { return fixedUuid; }));
+
+    publisher.publish(localPath_);
+
+    EXPECT_EQ(browser.wire, fullWire);
+}
+
 TEST_F(PublishFixture, EmptyFileIsStoredEmpty)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});

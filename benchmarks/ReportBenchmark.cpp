@@ -3,7 +3,10 @@
 // Each side runs as a child process so both are measured the same way.
 //
 // Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS   (password in PGPASSWORD)
+#include "common/MessageDisplay.h"
 #include "db/Connection.h"
+#include "report/Publisher.h"
+#include "report/ReportCommand.h"
 #include "report/ReportFileWriter.h"
 #include "report/VisitQuery.h"
 
@@ -25,8 +28,17 @@
 
 namespace {
 
+// The report command itself, stopping short of publishing.
 int runOurs(char** argv)
 {
+    struct NoPublishing : Publisher {
+        void publish(const QString&) override {}
+    } publisher;
+    struct Messages : MessageDisplay {
+        void showMessage(const QString& text) override { last = text; }
+        QString last;
+    } messages;
+
     Connection conexao;
     conexao.settings.HostName = QString::fromLocal8Bit(argv[2]);
     conexao.settings.Port = std::atoi(argv[3]);
@@ -37,19 +49,13 @@ int runOurs(char** argv)
     ReportFileWriter writer(QStringLiteral("dd/MM/yyyy"), QStringLiteral("windows-1252"),
                             QString::fromLocal8Bit(argv[8]));
     try {
-        qr.setParam(QStringLiteral("mes"), std::atoi(argv[6]));
-        qr.setParam(QStringLiteral("ano"), std::atoi(argv[7]));
-        qr.open();
-        qr.first();
-        writer.create();
-        while (!qr.eof()) {
-            writer.writeRow(qr.fieldByName(QStringLiteral("dt_ficha")), qr.fieldByName(QStringLiteral("unidade")),
-                            qr.fieldByName(QStringLiteral("profissional")), qr.fieldByName(QStringLiteral("count")));
-            qr.next();
-        }
-        writer.close();
+        ReportCommand(qr, writer, publisher, messages).run(QString::fromLocal8Bit(argv[6]), QString::fromLocal8Bit(argv[7]));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (!messages.last.startsWith(QStringLiteral("Dados recuperados"))) {
+        std::fprintf(stderr, "%s\n", qPrintable(messages.last));
         return 1;
     }
     return 0;

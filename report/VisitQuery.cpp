@@ -18,17 +18,20 @@ QString uniqueStatementName()
     return QStringLiteral("quorvel_visitas_%1").arg(++counter);
 }
 
-// Parameter marks in order of first appearance.
-QStringList parameterNames()
+// Parameter marks in order of first appearance; the text never changes, so once.
+const QStringList& parameterNames()
 {
-    QStringList names;
-    static const QRegularExpression mark(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    auto it = mark.globalMatch(VisitQuery::lines().join(u' '));
-    while (it.hasNext()) {
-        const QString name = it.next().captured(1).toLower();
-        if (!names.contains(name))
-            names.append(name);
-    }
+    static const QStringList names = [] {
+        QStringList found;
+        const QRegularExpression mark(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
+        auto it = mark.globalMatch(VisitQuery::lines().join(u' '));
+        while (it.hasNext()) {
+            const QString name = it.next().captured(1).toLower();
+            if (!found.contains(name))
+                found.append(name);
+        }
+        return found;
+    }();
     return names;
 }
 
@@ -126,7 +129,7 @@ const QStringList& VisitQuery::lines()
 QString VisitQuery::statementText()
 {
     QString text = lines().join(u' ').simplified();
-    const QStringList names = parameterNames();
+    const QStringList& names = parameterNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QRegularExpression mark(QStringLiteral("(?<![:\\w]):%1(?!\\w)").arg(names[i]),
                                       QRegularExpression::CaseInsensitiveOption);
@@ -189,7 +192,7 @@ void VisitQuery::open()
         prepare();
 
     // Values in the order of the placeholders, as decimal text; an unset one is NULL.
-    const QStringList names = parameterNames();
+    const QStringList& names = parameterNames();
     std::vector<QByteArray> texts;
     std::vector<const char*> values;
     texts.reserve(names.size());

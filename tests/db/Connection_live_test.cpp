@@ -5,6 +5,7 @@
 
 #include "support/Psql.h"
 #include "support/QtPrinters.h"
+#include "support/SqlOnConnection.h"
 #include "support/Recorders.h"
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
@@ -26,14 +27,6 @@ QString runConnect(Connection& conexao, MessageDisplay& messages, const QString&
         return f.message();
     }
     return QString();
-}
-
-QString scalar(Connection& conexao, const char* sql)
-{
-    PgResultPtr result(conexao.api().exec(conexao.handle(), sql), PgResultDeleter{&conexao.api()});
-    if (conexao.api().resultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw conexao.lastError();
-    return QString::fromUtf8(conexao.api().getvalue(result.get(), 0, 0));
 }
 
 class ConnectionLive : public ::testing::Test {

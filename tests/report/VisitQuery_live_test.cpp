@@ -5,6 +5,7 @@
 
 #include "support/EsusFixture.h"
 #include "support/QtPrinters.h"
+#include "support/SqlOnConnection.h"
 #include "support/Psql.h"
 #include "support/TestCluster.h"
 
@@ -18,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-QString scalar(Connection& conexao, const char* sql)
-{
-    PgResultPtr result(conexao.api().exec(conexao.handle(), sql), PgResultDeleter{&conexao.api()});
-    if (conexao.api().resultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw conexao.lastError();
-    return QString::fromUtf8(conexao.api().getvalue(result.get(), 0, 0));
-}
 
 QString openFailure(VisitQuery& qr)
 {

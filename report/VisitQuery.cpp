@@ -1,6 +1,7 @@
 #include "report/VisitQuery.h"
 
 #include "common/Failure.h"
+#include "db/ClientEncoding.h"
 #include "db/Connection.h"
 
 #include <QDateTime>
@@ -81,10 +82,10 @@ QVariant dateTimeFrom(const char* text, qsizetype length)
     return QDateTime(date, time, QTimeZone::utc());
 }
 
-QVariant integerFrom(const char* text)
+QVariant integerFrom(QByteArrayView text)
 {
     bool ok = false;
-    const qint64 value = QByteArray(text).toLongLong(&ok);
+    const qint64 value = text.toLongLong(&ok);
     if (!ok)
         throw Failure(QStringLiteral("Invalid integer value '%1'").arg(QString::fromLatin1(text)));
     return value;
@@ -174,13 +175,9 @@ bool VisitQuery::isPrepared() const
 void VisitQuery::prepare()
 {
     conexao_.open();
-    const PgApi& api = conexao_.api();
-    const QByteArray text = statementText().toUtf8();
-    PgResultPtr prepared(api.prepare(conexao_.handle(), statementName_.toUtf8().constData(), text.constData(),
-                                     int(params_.size()), nullptr),
-                         PgResultDeleter{&api});
-    if (!prepared || api.resultStatus(prepared.get()) != PGRES_COMMAND_OK)
-        throw conexao_.lastError();
+    const SqlResult prepared = conexao_.prepare(statementName_.toUtf8(), statementText().toUtf8(), int(params_.size()));
+    if (!prepared.succeeded())
+        throw prepared.failure();
     preparedOn_ = conexao_.serverConnectionNumber();
 }
 
@@ -192,27 +189,19 @@ void VisitQuery::open()
         prepare();
 
     // Values in the order of the placeholders, as decimal text; an unset one is NULL.
-    const QStringList& names = parameterNames();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    texts.reserve(names.size());
-    for (const QString& name : names) {
+    std::vector<std::optional<QByteArray>> values;
+    for (const QString& name : parameterNames()) {
         const std::optional<qint32>& value = params_.at(name);
-        texts.push_back(value ? QByteArray::number(*value) : QByteArray());
-        values.push_back(value ? texts.back().constData() : nullptr);
+        values.push_back(value ? std::optional<QByteArray>(QByteArray::number(*value)) : std::nullopt);
     }
-
-    const PgApi& api = conexao_.api();
-    PgResultPtr result(api.execPrepared(conexao_.handle(), statementName_.toUtf8().constData(), int(values.size()),
-                                        values.data(), nullptr, nullptr, 0),
-                       PgResultDeleter{&api});
-    if (!result || api.resultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw conexao_.lastError();
-    rows_ = api.ntuples(result.get());
+    SqlResult result = conexao_.executePrepared(statementName_.toUtf8(), values);
+    if (!result.succeeded())
+        throw result.failure();
+    rows_ = result.rows();
     row_ = 0;
     columns_.clear();
-    for (int column = 0; column < api.nfields(result.get()); ++column)
-        columns_.append(QString::fromUtf8(api.fname(result.get(), column)));
+    for (int column = 0; column < result.columns(); ++column)
+        columns_.append(result.columnName(column));
     result_ = std::move(result);
 }
 
@@ -241,18 +230,16 @@ QVariant VisitQuery::fieldByName(const QString& name) const
             continue;
         if (eof())
             throw Failure(QStringLiteral("No current row"));
-        const PgApi& api = conexao_.api();
-        if (api.getisnull(result_.get(), row_, column))
+        if (result_->isNull(row_, column))
             return QVariant();
-        const char* value = api.getvalue(result_.get(), row_, column);
-        const int length = api.getlength(result_.get(), row_, column);
+        const QByteArrayView value = result_->value(row_, column);
         switch (kindOf(columns_[column])) {
         case ColumnKind::DateTime:
-            return dateTimeFrom(value, length);
+            return dateTimeFrom(value.data(), value.size());
         case ColumnKind::Integer:
             return integerFrom(value);
         case ColumnKind::Text:
-            return conexao_.clientEncoding().decode(value, length);
+            return conexao_.clientEncoding().decode(value.data(), value.size());
         }
     }
     throw Failure(QStringLiteral("Field '%1' not found").arg(name));
@@ -260,11 +247,8 @@ QVariant VisitQuery::fieldByName(const QString& name) const
 
 void VisitQuery::connectionClosing() noexcept
 {
-    if (isPrepared()) {
-        const QByteArray deallocate = "DEALLOCATE " + statementName_.toUtf8();
-        PgResultPtr ignored(conexao_.api().exec(conexao_.handle(), deallocate.constData()),
-                            PgResultDeleter{&conexao_.api()});
-    }
+    if (isPrepared())
+        conexao_.execute("DEALLOCATE " + statementName_.toUtf8());
     preparedOn_.reset();
     close();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/ConnectionListener.h"
-#include "db/PgHandles.h"
+#include "db/SqlResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,7 +28,7 @@ public:
 
     // Drops the result of the last run; keeps the prepared statement.
     void close();
-    bool isOpen() const { return result_ != nullptr; }
+    bool isOpen() const { return result_.has_value(); }
 
     // Raises Failure for a name that is not a parameter of the statement.
     void setParam(const QString& name, qint32 value);
@@ -58,7 +58,7 @@ private:
     const QString statementName_;
     std::map<QString, std::optional<qint32>> params_;
     std::optional<quint64> preparedOn_;
-    PgResultPtr result_;
+    std::optional<SqlResult> result_;
     // The result's column names, as found by fieldByName.
     QStringList columns_;
     int rows_ = 0;

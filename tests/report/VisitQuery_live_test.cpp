@@ -1,4 +1,5 @@
 #include "common/Failure.h"
+#include "db/ClientEncoding.h"
 #include "db/Connection.h"
 #include "db/ConnectionListener.h"
 #include "report/VisitQuery.h"

@@ -2,7 +2,9 @@
 // statement into a file, in alternating runs, and compares wall time and peak memory.
 // Each side runs as a child process so both are measured the same way.
 //
-// Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS   (password in PGPASSWORD)
+// Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS original|current
+// (password in PGPASSWORD). The last argument names the statement psql runs: the one
+// the program chooses on that database.
 #include "common/MessageDisplay.h"
 #include "db/Connection.h"
 #include "report/Publisher.h"
@@ -119,16 +121,19 @@ int main(int argc, char** argv)
         return runOurs(argv);
     }
 #ifdef Q_OS_UNIX
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: %s HOST PORT DATABASE USER MONTH YEAR RUNS\n", argv[0]);
+    const std::string schemaName = argc == 9 ? argv[8] : "";
+    if (schemaName != "original" && schemaName != "current") {
+        std::fprintf(stderr, "usage: %s HOST PORT DATABASE USER MONTH YEAR RUNS original|current\n", argv[0]);
         return 2;
     }
+    const VisitQuery::Schema schema
+        = schemaName == "current" ? VisitQuery::Schema::Current : VisitQuery::Schema::Original;
     const std::string host = argv[1], port = argv[2], database = argv[3], user = argv[4];
     const std::string month = argv[5], year = argv[6];
     const int runs = std::atoi(argv[7]);
     const std::string self = argv[0];
 
-    QString statement = VisitQuery::statementText(VisitQuery::Schema::Original);
+    QString statement = VisitQuery::statementText(schema);
     statement.replace(QStringLiteral("$1"), QString::fromStdString(month));
     statement.replace(QStringLiteral("$2"), QString::fromStdString(year));
     const std::string oursFile = "/tmp/quorvel-bench-ours.txt";
@@ -150,7 +155,7 @@ int main(int argc, char** argv)
     const long oursLines = lineCount(oursFile), psqlLines = lineCount(psqlFile);
     const double timeRatio = median(oursTimes) / median(psqlTimes);
     const double memoryRatio = double(oursPeak) / double(psqlPeak);
-    std::printf("rows: quorvel %ld, psql %ld\n", oursLines, psqlLines);
+    std::printf("%s schema, rows: quorvel %ld, psql %ld\n", schemaName.c_str(), oursLines, psqlLines);
     std::printf("median: quorvel %.3f s, psql %.3f s, ratio %.3f (target <= 1.10)\n", median(oursTimes),
                 median(psqlTimes), timeRatio);
     std::printf("peak memory: quorvel %ld KiB, psql %ld KiB, ratio %.2f (target <= 2.00)\n", oursPeak, psqlPeak,

@@ -69,7 +69,11 @@ bool resolveAll(Handle handle, PgApi& api)
         && resolve(handle, "PQnfields", api.nfields) && resolve(handle, "PQfname", api.fname)
         && resolve(handle, "PQgetvalue", api.getvalue) && resolve(handle, "PQgetlength", api.getlength)
         && resolve(handle, "PQgetisnull", api.getisnull)
-        && resolve(handle, "PQresultErrorField", api.resultErrorField);
+        && resolve(handle, "PQresultErrorField", api.resultErrorField)
+        && resolve(handle, "PQsetnonblocking", api.setnonblocking) && resolve(handle, "PQsendQuery", api.sendQuery)
+        && resolve(handle, "PQflush", api.flush) && resolve(handle, "PQsocket", api.socket)
+        && resolve(handle, "PQconsumeInput", api.consumeInput) && resolve(handle, "PQisBusy", api.isBusy)
+        && resolve(handle, "PQgetResult", api.getResult);
 }
 
 [[noreturn]] void failLoading(const QString& tried)

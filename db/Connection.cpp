@@ -8,16 +8,50 @@
 #include "db/PgHandles.h"
 #include "db/SqlFailure.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <poll.h>
+#endif
 
 struct Connection::Server {
     std::shared_ptr<const PgApi> api;
     PgConnPtr conn;
     ClientEncoding encoding;
+    // Set when the closing starts: what it may still wait on the server.
+    QDeadlineTimer closingDeadline{QDeadlineTimer::Forever};
 };
 
 namespace {
+
+// A server that vanished (lost power, a cable pulled) is noticed by TCP keepalives:
+// probes after 30 s of silence, every 10 s, given up after 3 unanswered, so a statement
+// waiting for it fails in about a minute instead of after the system's two hours.
+// Every client library since 9.0 knows these; tcp_user_timeout is left out because a
+// client library older than 12 refuses the whole connection string for it. The
+// connect itself keeps the library's defaults.
+constexpr const char* deadPeerOptions = " keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3";
+
+// Waits until the socket is ready for `events` or the deadline passes; false when it
+// passed or the wait failed.
+bool waitForSocket(int socket, short events, const QDeadlineTimer& deadline)
+{
+    if (socket < 0)
+        return false;
+#ifdef Q_OS_WIN
+    WSAPOLLFD entry{static_cast<SOCKET>(socket), events, 0};
+    const int ready = WSAPoll(&entry, 1, int(deadline.remainingTime()));
+#else
+    pollfd entry{socket, events, 0};
+    const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+#endif
+    return ready > 0;
+}
 
 // The one place that accepts or rejects what the server answered to a statement:
 // `raw` (owned from here on, null when the library could not even build a result)
@@ -30,7 +64,9 @@ SqlResult accepted(const std::shared_ptr<const PgApi>& api, PGconn* conn, const 
     if (result && api->resultStatus(result.get()) == expected)
         return SqlResult(api, result.release());
     const char* state = result ? api->resultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    return SqlResult(sqlFailure(*api, conn, &encoding), QByteArray(state ? state : ""));
+    const Failure failure = sqlFailure(*api, conn, &encoding);
+    return SqlResult(api->status(conn) == CONNECTION_BAD ? lostConnectionFailure(failure) : failure,
+                     QByteArray(state ? state : ""));
 }
 
 } // namespace
@@ -47,7 +83,8 @@ void Connection::open()
     if (isOpen())
         return;
     auto api = std::make_shared<const PgApi>(ClientLibrary::load(settings.LibLocation));
-    PgConnPtr conn(api->connectdb(connectionString(settings).constData()), PgConnDeleter{api.get()});
+    PgConnPtr conn(api->connectdb((connectionString(settings) + deadPeerOptions).constData()),
+                   PgConnDeleter{api.get()});
     if (!conn || api->status(conn.get()) != CONNECTION_OK)
         throw sqlFailure(*api, conn.get(), nullptr);
     // The server chose the client encoding; the program takes it as it is.
@@ -60,8 +97,11 @@ void Connection::close() noexcept
 {
     if (!isOpen())
         return;
+    server_->closingDeadline.setRemainingTime(closingLimitMs);
     for (ConnectionListener* listener : listeners_)
         listener->connectionClosing();
+    // Saying goodbye must not block on a server that stopped reading either.
+    server_->api->setnonblocking(server_->conn.get(), 1);
     server_.reset();
 }
 
@@ -99,6 +139,35 @@ SqlResult Connection::execute(const QByteArray& text)
     const ExecStatusType expected
         = raw && s.api->resultStatus(raw) == PGRES_COMMAND_OK ? PGRES_COMMAND_OK : PGRES_TUPLES_OK;
     return accepted(s.api, s.conn.get(), s.encoding, raw, expected);
+}
+
+void Connection::executeWhileClosing(const QByteArray& text) noexcept
+{
+    const Server& s = *server_;
+    const PgApi& api = *s.api;
+    PGconn* conn = s.conn.get();
+    const QDeadlineTimer& deadline = s.closingDeadline;
+    if (deadline.hasExpired() || api.status(conn) != CONNECTION_OK || api.setnonblocking(conn, 1) != 0
+        || !api.sendQuery(conn, text.constData()))
+        return;
+    const int socket = api.socket(conn);
+    for (int pending; (pending = api.flush(conn)) != 0;) {
+        // The server may have to be read before it takes more.
+        if (pending < 0 || !waitForSocket(socket, POLLIN | POLLOUT, deadline) || !api.consumeInput(conn))
+            return;
+    }
+    for (;;) {
+        while (!api.isBusy(conn)) {
+            PGresult* result = api.getResult(conn);
+            if (!result) {
+                api.setnonblocking(conn, 0);
+                return;
+            }
+            api.clear(result);
+        }
+        if (!waitForSocket(socket, POLLIN, deadline) || !api.consumeInput(conn))
+            return;
+    }
 }
 
 void Connection::bind(ConnectionListener* listener)

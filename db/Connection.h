@@ -30,8 +30,11 @@ public:
     // "SQL Error: ...", for a server connection that fails.
     void open();
 
-    // Tells the bound queries, then ends the server connection. Reports nothing.
+    // Tells the bound queries, then ends the server connection. Reports nothing and
+    // never waits on the server longer than closingLimitMs in all, so a frozen or
+    // vanished server cannot hold the window open.
     void close() noexcept;
+    static constexpr int closingLimitMs = 3000;
 
     // True from a successful open until close; the server is not asked.
     bool isOpen() const { return server_ != nullptr; }
@@ -53,6 +56,11 @@ public:
     SqlResult executePrepared(const QByteArray& name, const std::vector<std::optional<QByteArray>>& parameters);
     // Runs one statement without parameters.
     SqlResult execute(const QByteArray& text);
+
+    // For a bound query while it is told of the closing: sends one statement without
+    // blocking and waits for its end only until the closing limit has passed. Reports
+    // nothing; the server connection ends afterwards either way.
+    void executeWhileClosing(const QByteArray& text) noexcept;
 
     void bind(ConnectionListener* listener);
     void unbind(ConnectionListener* listener);

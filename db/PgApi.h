@@ -24,4 +24,11 @@ struct PgApi {
     decltype(&PQgetlength) getlength = nullptr;
     decltype(&PQgetisnull) getisnull = nullptr;
     decltype(&PQresultErrorField) resultErrorField = nullptr;
+    decltype(&PQsetnonblocking) setnonblocking = nullptr;
+    decltype(&PQsendQuery) sendQuery = nullptr;
+    decltype(&PQflush) flush = nullptr;
+    decltype(&PQsocket) socket = nullptr;
+    decltype(&PQconsumeInput) consumeInput = nullptr;
+    decltype(&PQisBusy) isBusy = nullptr;
+    decltype(&PQgetResult) getResult = nullptr;
 };

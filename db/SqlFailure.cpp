@@ -12,3 +12,10 @@ Failure sqlFailure(const PgApi& api, const PGconn* conn, const ClientEncoding* e
     const QString text = encoding ? encoding->decode(raw, length) : QString::fromUtf8(raw, length);
     return Failure(QStringLiteral("SQL Error: %1").arg(trimControls(text)));
 }
+
+Failure lostConnectionFailure(const Failure& sqlError)
+{
+    return Failure(sqlError.message()
+                   + QStringLiteral("\nA conexão com o banco de dados foi perdida. "
+                                    "Clique em \"Conectar\" para conectar novamente."));
+}

@@ -337,7 +337,7 @@ QVariant VisitQuery::fieldByName(const QString& name) const
 void VisitQuery::connectionClosing() noexcept
 {
     if (isPrepared())
-        conexao_.execute("DEALLOCATE " + statementName_.toUtf8());
+        conexao_.executeWhileClosing("DEALLOCATE " + statementName_.toUtf8());
     preparedOn_.reset();
     close();
 }

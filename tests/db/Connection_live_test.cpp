@@ -16,6 +16,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -181,5 +189,53 @@ TEST_F(ConnectionLive, BoundQueriesAreToldWhileTheServerConnectionStillWorks)
     conexao.close();
     EXPECT_EQ(query.told, 1);
 }
+
+#ifdef Q_OS_LINUX
+struct SocketOption {
+    const char* name;
+    int level;
+    int option;
+    int expected;
+};
+
+// The value of each option on this process's TCP socket to the port, found among its
+// descriptors; -1 for an option that cannot be read, empty when there is no socket.
+std::vector<int> optionsOfSocketTo(int port, const std::vector<SocketOption>& options)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET
+            || ntohs(peer.sin_port) != port)
+            continue;
+        std::vector<int> values;
+        for (const SocketOption& o : options) {
+            int value = 0;
+            socklen_t size = sizeof value;
+            values.push_back(getsockopt(fd, o.level, o.option, &value, &size) == 0 ? value : -1);
+        }
+        return values;
+    }
+    return {};
+}
+
+// A server that vanishes without a word is noticed by TCP keepalives.
+TEST_F(ConnectionLive, TheServerConnectionProbesAQuietPeer)
+{
+    conexao.settings.HostName = cluster.host;
+    conexao.settings.Port = cluster.port;
+    conexao.open();
+    const std::vector<SocketOption> options = {
+        {"SO_KEEPALIVE", SOL_SOCKET, SO_KEEPALIVE, 1},
+        {"TCP_KEEPIDLE", IPPROTO_TCP, TCP_KEEPIDLE, 30},
+        {"TCP_KEEPINTVL", IPPROTO_TCP, TCP_KEEPINTVL, 10},
+        {"TCP_KEEPCNT", IPPROTO_TCP, TCP_KEEPCNT, 3},
+    };
+    const std::vector<int> values = optionsOfSocketTo(cluster.port, options);
+    ASSERT_EQ(values.size(), options.size());
+    for (size_t i = 0; i < options.size(); ++i)
+        EXPECT_EQ(values[i], options[i].expected) << options[i].name;
+}
+#endif
 
 } // namespace

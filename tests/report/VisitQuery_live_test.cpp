@@ -17,8 +17,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/types.h>
+#endif
 
 namespace {
 
@@ -280,6 +290,99 @@ TEST_F(VisitQueryCurrentSchema, ChoosesTheCurrentStatementOncePerServerConnectio
 }
 
 // A database of neither schema, made from one of the data sets by a change.
+#ifdef Q_OS_LINUX
+// Stops a server backend (SIGSTOP) for the object's lifetime and resumes it at the end
+// in any case. Should the test wait on the backend, a watchdog resumes it after a
+// minute, so the test fails (isStopped() is false) instead of hanging.
+class FrozenBackend {
+public:
+    explicit FrozenBackend(const QString& pid) : pid_(pid_t(pid.toInt()))
+    {
+        ::kill(pid_, SIGSTOP);
+        watchdog_ = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!released_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; }))
+                ::kill(pid_, SIGCONT);
+        });
+    }
+    ~FrozenBackend()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        released_.notify_all();
+        watchdog_.join();
+        ::kill(pid_, SIGCONT);
+    }
+    FrozenBackend(const FrozenBackend&) = delete;
+    FrozenBackend& operator=(const FrozenBackend&) = delete;
+
+    // The state letter of /proc/<pid>/stat is T (stopped); waits a little for the
+    // signal to take effect.
+    bool isStopped() const
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto end = line.rfind(')');
+            if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T')
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+private:
+    pid_t pid_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+    std::thread watchdog_;
+};
+
+const QString reconnectAdvice
+    = QStringLiteral("\nA conexão com o banco de dados foi perdida. Clique em \"Conectar\" para conectar novamente.");
+
+// The window's end with a frozen server (its backend stopped): DEALLOCATE goes
+// unanswered, and the closing gives up on it instead of waiting for the server. Then
+// the server is restarted under an open connection: the report says what to do.
+TEST_F(VisitQueryLive, AFrozenServerDoesNotHoldTheClosingAndALostOneSaysToReconnect)
+{
+    run(3, 2018);
+    const QString first = scalar(conexao, "select pg_backend_pid()");
+    {
+        FrozenBackend frozen(first);
+        ASSERT_TRUE(frozen.isStopped()) << "cannot stop the backend: the test needs root or the postgres user";
+        conexao.close();
+        EXPECT_FALSE(conexao.isOpen());
+        EXPECT_FALSE(qr.isPrepared());
+        EXPECT_TRUE(frozen.isStopped()) << "the closing waited for the server";
+    }
+    EXPECT_TRUE(backendEnded(first)); // resumed, it reads the goodbye
+
+    run(3, 2018);
+    const QString second = scalar(conexao, "select pg_backend_pid()");
+    {
+        FrozenBackend frozen(second);
+        ASSERT_TRUE(frozen.isStopped());
+        psql(QStringLiteral("postgres"), QStringLiteral("select pg_terminate_backend(%1)").arg(second));
+    }
+    ASSERT_TRUE(backendEnded(second));
+    qr.close();
+    const QString lost = openFailure(qr);
+    EXPECT_TRUE(lost.startsWith(QStringLiteral("SQL Error: "))) << lost.toStdString();
+    EXPECT_TRUE(lost.endsWith(reconnectAdvice)) << lost.toStdString();
+    qr.close();
+    EXPECT_EQ(openFailure(qr), QStringLiteral("SQL Error: no connection to the server") + reconnectAdvice);
+
+    conexao.close(); // what "Conectar" does first
+    run(3, 2018);
+    EXPECT_FALSE(qr.eof());
+}
+#endif
+
 struct Neither {
     const char* name;
     Generation start;

@@ -1,0 +1,47 @@
+-- The synthetic municipality of esus_synthetic.sql in the tables of the current e-SUS
+-- schema (tests/report/esus_current_schema.sql): the same 400 teams, 2,000
+-- professionals (one active role each), sheets and visits, so the report holds the
+-- same lines. As on real databases, every fourth team also keeps an old deactivated
+-- row under its INE, and the CNS history holds each professional's current CNS.
+SET client_min_messages = warning;
+
+INSERT INTO tb_equipe (co_seq_equipe, nu_ine, no_equipe, st_ativo)
+SELECT i, lpad(i::text, 10, '0'), 'EQUIPE DE SAÚDE DA FAMÍLIA ' || i, 1
+FROM generate_series(1, 400) AS i;
+
+INSERT INTO tb_equipe (co_seq_equipe, nu_ine, no_equipe, st_ativo)
+SELECT 1000 + i, lpad(i::text, 10, '0'), 'EQUIPE ANTIGA ' || i, 0
+FROM generate_series(4, 400, 4) AS i;
+
+INSERT INTO tb_ator (co_seq_ator)
+SELECT i FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_prof (co_seq_prof, nu_cns, no_civil_profissional, no_social_profissional)
+SELECT i, lpad(i::text, 15, '7'), 'AGENTE COMUNITÁRIO ' || upper(substr(md5(i::text), 1, 12)), ''
+FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_prof_historico_cns (co_seq_prof_historico_cns, co_prof, nu_cns)
+SELECT i, i, lpad(i::text, 15, '7') FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_ator_papel (co_seq_ator_papel, co_prof, st_ativo, no_tipo_ator_papel)
+SELECT i, i, 1, 'LOTACAO' FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_lotacao (co_ator_papel, co_prof, co_equipe, co_unidade_saude, co_cbo, dt_desativacao_lotacao)
+SELECT i, i, (i - 1) % 400 + 1, 1, 1, NULL FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_cds_prof)
+SELECT i, lpad(i::text, 15, '7'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
+FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_cds_ficha_visita_domiciliar (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)
+SELECT row_number() OVER (), 'FICHA-' || p || '-' || to_char(d, 'YYYYMMDD'), p, d
+FROM generate_series(1, 2000) AS p,
+     generate_series('2016-01-01'::timestamp, '2018-12-31'::timestamp, interval '1 day') AS d
+WHERE extract(isodow FROM d) < 6;
+
+INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar)
+SELECT row_number() OVER (), f.co_seq_cds_ficha_visita_dom
+FROM tb_cds_ficha_visita_domiciliar AS f,
+     generate_series(1, 4 + (f.co_seq_cds_ficha_visita_dom % 2)::int) AS v;
+
+ANALYZE;

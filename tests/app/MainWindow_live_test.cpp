@@ -79,8 +79,11 @@ TEST_F(MainWindowLive, ConnectsAndPublishesTheMonthFromTheWindow)
     QFile file(QStringLiteral("relatorio.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    const QString firstDate = QLocale::system().toString(QDate(2018, 5, 10), QLocale::ShortFormat);
-    EXPECT_TRUE(bytes.startsWith((firstDate + QStringLiteral(";EQUIPE RURAL;JOSÉ DA SILVA; FILHO;2\r\n")).toLatin1()))
+    // The first expected row, its date written in the system's short format.
+    const QString firstRow = EsusFixture::month(EsusFixture::Generation::Original, 2018, 5).expectedRows().value(0);
+    const QString firstDate
+        = QLocale::system().toString(QDate::fromString(firstRow.left(10), Qt::ISODate), QLocale::ShortFormat);
+    EXPECT_TRUE(bytes.startsWith((firstDate + firstRow.mid(19) + QStringLiteral("\r\n")).toLatin1()))
         << bytes.toStdString();
     ASSERT_EQ(server.storedNames().size(), 1);
     EXPECT_EQ(server.stored(server.storedNames().first()), bytes);

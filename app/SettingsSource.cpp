@@ -35,7 +35,7 @@ quint16 port(const QSettings& file, const QString& path)
 {
     const QString value = text(file, path, QStringLiteral("ftp"), QStringLiteral("Port")).trimmed();
     if (value.isEmpty())
-        return 21;
+        return FtpAccount::defaultPort;
     bool ok = false;
     const uint number = value.toUInt(&ok, 10);
     if (!ok || number == 0 || number > 65535)

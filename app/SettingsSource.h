@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Settings.h"
+#include "app/Settings.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "app/Unit1.h"
 #include "common/AppTitle.h"
 #include "common/HandlerGuard.h"
-#include "common/Settings.h"
+#include "app/Settings.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -5,7 +5,7 @@
 #include "app/LabeledEdit.h"
 #include "app/Unit1.h"
 #include "common/Failure.h"
-#include "common/Settings.h"
+#include "app/Settings.h"
 #include "support/Recorders.h"
 
 #include <QAction>

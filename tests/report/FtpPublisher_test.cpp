@@ -1,9 +1,9 @@
 #include "ScriptedFtpPeer.h"
 
 #include "common/Failure.h"
-#include "common/Settings.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
+#include "report/ReportFile.h"
 #include "report/RemoteName.h"
 #include "support/Recorders.h"
 
@@ -62,14 +62,9 @@ struct PublishCase {
 
 void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.name; }
 
-Settings ftpSettings(quint16 port)
+FtpAccount ftpAccount(quint16 port)
 {
-    Settings settings;
-    settings.ftpHost = QStringLiteral("127.0.0.1");
-    settings.ftpPort = port;
-    settings.ftpUsername = QStringLiteral("reporter");
-    settings.ftpPassword = QStringLiteral("secret");
-    return settings;
+    return {QStringLiteral("127.0.0.1"), port, QStringLiteral("reporter"), QStringLiteral("secret")};
 }
 
 class PublishFixture : public ::testing::Test {
@@ -96,14 +91,14 @@ TEST_P(PublishTest, FollowsTheWireSequence)
 {
     const PublishCase& c = GetParam();
     ScriptedFtpPeer peer(c.script);
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     if (c.localFileMissing) {
         ASSERT_TRUE(QFile::remove(localPath_));
     }
 
     std::optional<QString> failure;
     try {
-        publisher_.publish(localPath_);
+        publisher_.publish(ReportFile(localPath_));
     } catch (const Failure& f) {
         failure = f.message();
     }
@@ -233,12 +228,12 @@ TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type,
                           Turn::answer("CWD ", "550 /httpdocs/quorvel/: No such file or directory.")});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     const QString expected = QStringLiteral("/httpdocs/quorvel/: No such file or directory.\n");
 
     for (int run = 1; run <= 2; ++run) {
         try {
-            publisher_.publish(localPath_);
+            publisher_.publish(ReportFile(localPath_));
             ADD_FAILURE() << "run " << run << " succeeded";
         } catch (const Failure& f) {
             EXPECT_EQ(f.message(), expected);
@@ -255,11 +250,11 @@ TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
 TEST_F(PublishFixture, FailedRemoteNameUploadsNothing)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     FtpPublisher publisher(client_, browser_, siteBaseUrl, RemoteName([] { return QUuid(); }));
 
     try {
-        publisher.publish(localPath_);
+        publisher.publish(ReportFile(localPath_));
         ADD_FAILURE() << "published without a remote name";
     } catch (const Failure& f) {
         EXPECT_EQ(f.message(), QStringLiteral("Could not create the report's remote name"));
@@ -278,11 +273,11 @@ TEST_F(PublishFixture, TheBrowserIsAskedOnlyAfterQuit)
         QStringList wire;
     };
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     WireAtOpen browser(peer);
     FtpPublisher publisher(client_, browser, siteBaseUrl, RemoteName([] { return fixedUuid; }));
 
-    publisher.publish(localPath_);
+    publisher.publish(ReportFile(localPath_));
 
     EXPECT_EQ(browser.wire, fullWire);
 }
@@ -290,12 +285,12 @@ TEST_F(PublishFixture, TheBrowserIsAskedOnlyAfterQuit)
 TEST_F(PublishFixture, EmptyFileIsStoredEmpty)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     QFile file(localPath_);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.close();
 
-    publisher_.publish(localPath_);
+    publisher_.publish(ReportFile(localPath_));
 
     ASSERT_TRUE(peer.waitForSessionsEnded(1));
     EXPECT_EQ(peer.stored(), QList<QByteArray>{QByteArray()});
@@ -327,23 +322,23 @@ TEST_P(ConnectFailureTest, FailsBeforeAnyCommand)
     FtpClient client(300);
     RecordingBrowser browser;
     FtpPublisher publisher(client, browser, siteBaseUrl);
-    Settings settings = ftpSettings(21);
+    FtpAccount account = ftpAccount(21);
     switch (c.target) {
     case ConnectCase::Target::EmptyHost:
-        settings.ftpHost.clear();
+        account.host.clear();
         break;
     case ConnectCase::Target::UnresolvableHost:
         // Rejected as a name before any lookup leaves the machine.
-        settings.ftpHost = QStringLiteral("report..invalid");
+        account.host = QStringLiteral("report..invalid");
         break;
     case ConnectCase::Target::ClosedPort:
-        settings.ftpPort = closedPort();
+        account.port = closedPort();
         break;
     }
-    client.applySettings(settings);
+    client.setAccount(account);
 
     try {
-        publisher.publish(QStringLiteral("relatorio.txt"));
+        publisher.publish(ReportFile());
         ADD_FAILURE() << "published";
     } catch (const Failure& f) {
         EXPECT_EQ(f.message(), QString::fromUtf8(c.failure));

@@ -5,6 +5,7 @@
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"
+#include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
 #include "report/VisitQuery.h"
 
@@ -77,7 +78,7 @@ protected:
         conexao.settings.Port = cluster.port;
         conexao.settings.Password = cluster.password;
         conexao.settings.Database = cluster.utf8Database;
-        ftp.applySettings(server.settings());
+        ftp.setAccount(server.account());
     }
 
     // Runs the command; returns the failure that left it, empty when none did.
@@ -224,6 +225,7 @@ public:
             throw std::runtime_error("not a failure of the program");
     }
     void writeRow(const QVariant&, const QVariant&, const QVariant&, const QVariant&) override { ++rows; }
+    ReportFile file() const override { return ReportFile(); }
     void close() override
     {
         ++closes;

@@ -18,11 +18,16 @@
 #include <ostream>
 #include <string>
 
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX)
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mount.h>
 #endif
 
 // Readable values in failure messages.
@@ -409,20 +414,53 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReportFileTest, FullDeviceFailsWithItsErrorNumberAndCloses)
+#if defined(Q_OS_UNIX)
+// Lowers the largest file this process may write for the scope; writes beyond it
+// fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+TEST_F(ReportFileTest, FailedWriteAtCloseGivesItsErrorNumberAndCloses)
 {
-#if defined(Q_OS_LINUX)
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path(reportName)));
     ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
     writer.create();
     writeRows(writer, {row(QDate(2018, 3, 5), "EQUIPE A", "AGENTE B", 12)});
 
-    EXPECT_EQ(failureOf([&] { writer.close(); }), QStringLiteral("I/O error 28"));
+    std::optional<QString> failure;
+    {
+        FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        failure = failureOf([&] { writer.close(); });
+    }
+
+    EXPECT_EQ(failure, QStringLiteral("I/O error %1").arg(EFBIG));
     expectClosed(writer);
-#else
-    GTEST_SKIP() << "needs /dev/full";
-#endif
+    EXPECT_EQ(reportBytes(), QByteArray("05/03/20")); // the first 8 bytes
 }
+#endif
 
 #if defined(Q_OS_LINUX)
 // A tmpfs of 64 KiB mounted for the scope; mounting needs root and a system that

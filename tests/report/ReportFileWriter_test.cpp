@@ -1,6 +1,7 @@
 #include "common/Failure.h"
 #include "report/CodePage.h"
 #include "report/ReportFileWriter.h"
+#include "support/FailureOf.h"
 #include "support/WithoutRootPrivileges.h"
 
 #include <QDateTime>
@@ -62,18 +63,6 @@ void writeRows(ReportFileWriter& writer, const QList<Row>& rows)
 {
     for (const Row& r : rows)
         writer.writeRow(r.date, r.team, r.professional, r.count);
-}
-
-// The message of the Failure that action raises, or nullopt when it raises none.
-template <typename Action>
-std::optional<QString> failureOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return std::nullopt;
 }
 
 // Whether a descriptor of this process refers to the file (Linux; elsewhere false).

@@ -19,6 +19,33 @@
 #include <unistd.h>
 #endif
 
+#if defined(Q_OS_WIN)
+using NativeFile = HANDLE;
+#else
+using NativeFile = int;
+#endif
+
+// The created file, held open for reading it back; closed with the last copy.
+class ReportFile::HeldFile {
+public:
+    explicit HeldFile(NativeFile file) : file_(file) {}
+    ~HeldFile()
+    {
+#if defined(Q_OS_WIN)
+        CloseHandle(file_);
+#else
+        ::close(file_);
+#endif
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    NativeFile file() const { return file_; }
+
+private:
+    NativeFile file_;
+};
+
 namespace {
 
 #if defined(Q_OS_WIN)
@@ -45,11 +72,36 @@ HANDLE openHandle(const QString& name, DWORD access, DWORD share, DWORD disposit
 
 // A file on disk with one name that is no reparse point. Ownership is left to the
 // file's access control list.
-bool isOwnRegularFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
+bool isOwnRegularFile(HANDLE handle)
 {
+    BY_HANDLE_FILE_INFORMATION info{};
     return GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info)
            && !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))
            && info.nNumberOfLinks == 1;
+}
+
+HANDLE duplicate(HANDLE handle)
+{
+    HANDLE copy = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return INVALID_HANDLE_VALUE;
+    return copy;
+}
+
+// A C run-time descriptor for QFile, reading from the first byte; -1 on failure,
+// with the handle closed.
+int readableDescriptor(HANDLE handle)
+{
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) {
+        CloseHandle(handle);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        CloseHandle(handle);
+    return fd;
 }
 
 #else
@@ -71,9 +123,21 @@ int openError()
     return errno == ELOOP || errno == ENXIO ? deniedAccess : errno;
 }
 
-bool isOwnRegularFile(const struct stat& status)
+// A regular file with one name (no hard link elsewhere shares its contents), owned by
+// the user running the program.
+bool isOwnRegularFile(int fd)
 {
-    return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == geteuid();
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1
+           && status.st_uid == geteuid();
+}
+
+bool isSameFile(int one, int other)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::fstat(one, &first) == 0 && ::fstat(other, &second) == 0 && first.st_dev == second.st_dev
+           && first.st_ino == second.st_ino;
 }
 
 // Back to blocking reads and writes; true on success.
@@ -91,7 +155,7 @@ ReportFile::ReportFile(QString name) : name_(std::move(name)) {}
 
 qintptr ReportFile::createForWriting(int& error)
 {
-    identity_.reset();
+    created_.reset();
 #if defined(Q_OS_WIN)
     // Shared for reading only: other programs cannot open it for writing meanwhile.
     const HANDLE handle = openHandle(name_, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
@@ -99,19 +163,22 @@ qintptr ReportFile::createForWriting(int& error)
         error = int(GetLastError());
         return -1;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!isOwnRegularFile(handle, info)) {
+    if (!isOwnRegularFile(handle)) {
         CloseHandle(handle);
         error = deniedAccess;
         return -1;
     }
-    if (!SetEndOfFile(handle)) {
+    // Held for reading only, so that other programs may write to the file again once
+    // the writer has closed it.
+    const HANDLE held = ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0);
+    if (held == INVALID_HANDLE_VALUE || !SetEndOfFile(handle)) {
         error = int(GetLastError());
+        if (held != INVALID_HANDLE_VALUE)
+            CloseHandle(held);
         CloseHandle(handle);
         return -1;
     }
-    identity_ = Identity{info.dwVolumeSerialNumber,
-                         (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    created_ = std::make_shared<const HeldFile>(held);
     return reinterpret_cast<qintptr>(handle);
 #else
     // Emptied only once it is known to be ours: a link or another user's file keeps
@@ -121,20 +188,24 @@ qintptr ReportFile::createForWriting(int& error)
         error = openError();
         return -1;
     }
-    struct stat status {};
+    // Held for reading only. While both are open the inode cannot be reused, so the
+    // same device and inode mean the same file.
+    const int held = openDescriptor(name_, O_RDONLY);
     int failure = 0;
-    if (::fstat(fd, &status) != 0)
-        failure = errno;
-    else if (!isOwnRegularFile(status))
+    if (held < 0)
+        failure = openError();
+    else if (!isOwnRegularFile(fd) || !isSameFile(fd, held))
         failure = deniedAccess;
-    else if (::ftruncate(fd, 0) != 0 || !makeBlocking(fd))
+    else if (::ftruncate(fd, 0) != 0 || !makeBlocking(fd) || !makeBlocking(held))
         failure = errno;
     if (failure != 0) {
+        if (held >= 0)
+            ::close(held);
         ::close(fd);
         error = failure;
         return -1;
     }
-    identity_ = Identity{quint64(status.st_dev), quint64(status.st_ino)};
+    created_ = std::make_shared<const HeldFile>(held);
     return fd;
 #endif
 }
@@ -142,39 +213,42 @@ qintptr ReportFile::createForWriting(int& error)
 std::unique_ptr<QFile> ReportFile::openForReading() const
 {
 #if defined(Q_OS_WIN)
-    const HANDLE handle =
-        openHandle(name_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw cannotOpen(name_, int(GetLastError()));
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool regular = isOwnRegularFile(handle, info);
-    const Identity found{info.dwVolumeSerialNumber,
-                         (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-    if (!regular || (identity_ && found != *identity_)) {
-        CloseHandle(handle);
-        throw cannotOpen(name_, deniedAccess);
+    int fd = -1;
+    if (created_) {
+        fd = readableDescriptor(duplicate(created_->file()));
+    } else {
+        const HANDLE handle =
+            openHandle(name_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+        if (handle == INVALID_HANDLE_VALUE)
+            throw cannotOpen(name_, int(GetLastError()));
+        if (!isOwnRegularFile(handle)) {
+            CloseHandle(handle);
+            throw cannotOpen(name_, deniedAccess);
+        }
+        fd = readableDescriptor(handle);
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(handle);
-        throw cannotOpen(name_, deniedAccess);
-    }
-#else
-    const int fd = openDescriptor(name_, O_RDONLY);
     if (fd < 0)
-        throw cannotOpen(name_, openError());
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        const int error = errno;
-        ::close(fd);
-        throw cannotOpen(name_, error);
-    }
-    const bool ours = identity_ ? S_ISREG(status.st_mode)
-                                      && Identity{quint64(status.st_dev), quint64(status.st_ino)} == *identity_
-                                : isOwnRegularFile(status);
-    if (!ours || !makeBlocking(fd)) {
-        ::close(fd);
         throw cannotOpen(name_, deniedAccess);
+#else
+    int fd = -1;
+    if (created_) {
+        // A descriptor of its own, read from the first byte; the writer left the
+        // shared offset at the end.
+        fd = ::fcntl(created_->file(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw cannotOpen(name_, error);
+        }
+    } else {
+        fd = openDescriptor(name_, O_RDONLY);
+        if (fd < 0)
+            throw cannotOpen(name_, openError());
+        if (!isOwnRegularFile(fd) || !makeBlocking(fd)) {
+            ::close(fd);
+            throw cannotOpen(name_, deniedAccess);
+        }
     }
 #endif
     auto file = std::make_unique<QFile>(name_);

@@ -212,6 +212,25 @@ TEST_F(ReportCommandLive, AnUnwritableFolderWithoutAnEarlierFileFailsInPublishin
     EXPECT_TRUE(server.storedNames().isEmpty());
     EXPECT_TRUE(browser.opened.isEmpty());
 }
+
+// The case that once sent a file the link named to the server.
+TEST_F(ReportCommandLive, ALinkUnderTheReportsNameIsNeitherWrittenThroughNorPublished)
+{
+    QFile other(QStringLiteral("outro.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("PRIVADO\r\n");
+    other.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("outro.txt"), QStringLiteral("relatorio.txt")));
+
+    const QString failure = run(QStringLiteral("03"), QStringLiteral("2018"));
+
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("File access denied")});
+    EXPECT_EQ(failure, QStringLiteral("Cannot open file \"%1/relatorio.txt\". Permission denied").arg(cwd.path()));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("PRIVADO\r\n"));
+    EXPECT_TRUE(server.storedNames().isEmpty());
+    EXPECT_TRUE(browser.opened.isEmpty());
+}
 #endif
 
 // Writers that fail in ways the real one cannot be made to on demand.

@@ -2,6 +2,7 @@
 #include "report/CodePage.h"
 #include "report/ReportFileWriter.h"
 #include "support/FailureOf.h"
+#include "support/PlantedFile.h"
 #include "support/WithoutRootPrivileges.h"
 
 #include <QDateTime>
@@ -65,16 +66,25 @@ void writeRows(ReportFileWriter& writer, const QList<Row>& rows)
         writer.writeRow(r.date, r.team, r.professional, r.count);
 }
 
-// Whether a descriptor of this process refers to the file (Linux; elsewhere false).
-bool processHoldsFile(const QString& name)
+// Whether a descriptor of this process has the file open for writing (Linux;
+// elsewhere false). The report file itself stays held for reading, for publishing.
+bool processHoldsFileForWriting(const QString& name)
 {
     const QString target = QFileInfo(name).canonicalFilePath();
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
     const QStringList entries =
         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (QFileInfo(descriptors.filePath(entry)).canonicalFilePath() == target)
+        if (QFileInfo(descriptors.filePath(entry)).canonicalFilePath() != target)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + entry);
+        if (!info.open(QIODevice::ReadOnly))
             return true;
+        // "flags:\t<octal>"; the access mode is in its lowest two bits.
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toUInt(nullptr, 8) & 3) != 0)
+                return true;
+        }
     }
     return false;
 }
@@ -106,11 +116,11 @@ protected:
         return file.readAll();
     }
 
-    // The writer is closed and no longer holds the file.
+    // The writer is closed and no longer holds the file for writing.
     void expectClosed(const ReportFileWriter& writer) const
     {
         EXPECT_FALSE(writer.isOpen());
-        EXPECT_FALSE(processHoldsFile(path(reportName)));
+        EXPECT_FALSE(processHoldsFileForWriting(path(reportName)));
     }
 
     QTemporaryDir directory_;
@@ -402,6 +412,71 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#if defined(Q_OS_UNIX)
+// Whatever lies under the report's name that is not a regular file of the user's
+// own: nothing is written through it or emptied, and nothing blocks.
+struct PlantedCase {
+    const char* name;
+    Planted what;
+    const char* failure;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportFilePlantedTest : public ReportFileTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(ReportFilePlantedTest, CreateRefusesItAndLeavesItAsItWas)
+{
+    const PlantedCase& c = GetParam();
+    const PlantedFile planted(directory_.path(), reportName, c.what);
+    if (!planted.failure().isEmpty()) {
+        GTEST_SKIP() << qPrintable(planted.failure());
+    }
+    ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
+
+    std::optional<QString> failure;
+    {
+        // The refusal must not rest on what root may or may not do.
+        WithoutRootPrivileges unprivileged;
+        if (!unprivileged.failure().isEmpty()) {
+            GTEST_SKIP() << qPrintable(unprivileged.failure());
+        }
+        failure = failureOf([&] { writer.create(); });
+    }
+
+    EXPECT_EQ(failure, QString::fromLatin1(c.failure));
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_FALSE(writer.file().wasCreated());
+    EXPECT_TRUE(planted.intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, ReportFilePlantedTest,
+    ::testing::Values(PlantedCase{"LinkToAnotherFile", Planted::LinkToAnotherFile, "File access denied"},
+                      PlantedCase{"DanglingLink", Planted::DanglingLink, "File access denied"},
+                      PlantedCase{"Fifo", Planted::Fifo, "File access denied"},
+                      PlantedCase{"FifoWithReader", Planted::FifoWithReader, "File access denied"},
+                      PlantedCase{"HardLinkToAnotherFile", Planted::HardLinkToAnotherFile, "File access denied"},
+                      PlantedCase{"ForeignOwnedFile", Planted::ForeignOwnedFile, "File access denied"},
+                      PlantedCase{"Folder", Planted::Folder, "I/O error 21"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A second report whose creation fails no longer vouches for the first one's file.
+TEST_F(ReportFileTest, FailedCreationForgetsTheFileMadeBefore)
+{
+    ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
+    writer.create();
+    writer.close();
+    ASSERT_TRUE(writer.file().wasCreated());
+
+    ASSERT_TRUE(QFile::remove(path(reportName)));
+    const PlantedFile planted(directory_.path(), reportName, Planted::LinkToAnotherFile);
+    ASSERT_EQ(planted.failure(), QString());
+    EXPECT_EQ(failureOf([&] { writer.create(); }), QStringLiteral("File access denied"));
+    EXPECT_FALSE(writer.file().wasCreated());
+}
+#endif
 
 #if defined(Q_OS_UNIX)
 // Lowers the largest file this process may write for the scope; writes beyond it

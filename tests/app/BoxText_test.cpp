@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxTextCase{"MoreLinesCutAfterTheTwentieth", linesOf(5000), linesOf(boxTextLines) + u'\n' + cut},
         BoxTextCase{"EmptyLinesCountToo", QString(100, u'\n'), QString(boxTextLines - 1, u'\n') + u'\n' + cut},
         BoxTextCase{"CharactersKeptUpToTheLimit", QString(boxTextCharacters, u'x'), QString(boxTextCharacters, u'x')},
-        BoxTextCase{"LongLineCut", QString(50 * 1024 * 1024, u'x'), QString(boxTextCharacters, u'x') + cut},
+        BoxTextCase{"LongLineCut", QString(5 * 1024 * 1024, u'x'), QString(boxTextCharacters, u'x') + cut},
         // A character outside the BMP across the limit is dropped whole.
         BoxTextCase{"SurrogatePairNotSplit",
                     QString(boxTextCharacters - 1, u'x') + QStringLiteral("\U0001F600") + u'y',

@@ -2,8 +2,8 @@
 // PostgreSQL and a real FTP server, and every outcome reaches the displays.
 #include "app/FormButton.h"
 #include "app/LabeledEdit.h"
-#include "app/Unit1.h"
 #include "app/Settings.h"
+#include "app/Unit1.h"
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"

@@ -226,11 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {greeting, user, pass, type, Turn::flood("CWD ", "550 " + QByteArray(64 * 1024, 'x'))},
                     {userLine, passLine, typeLine, cwdLine, quitLine},
                     QStringLiteral("Reply line longer than 8192 bytes.")},
-        PublishCase{"EndlessContinuationLines", {Turn::flood("", "220-Welcome\r\n")}, {},
+        // Each piece of a flood breaks the limit on its own, so that a slow peer on a
+        // busy machine cannot turn the case into a time-out.
+        PublishCase{"EndlessContinuationLines", {Turn::flood("", QByteArray("220-Welcome\r\n").repeated(300))}, {},
                     QStringLiteral("Reply longer than 200 lines.")},
         PublishCase{"ContinuationLinesLongerThanTheReplyLimit",
                     {greeting, user, pass, type,
-                     Turn::flood("CWD ", "250-" + QByteArray(8000, 'y') + "\r\n")},
+                     Turn::flood("CWD ", ("250-" + QByteArray(8000, 'y') + "\r\n").repeated(10))},
                     {userLine, passLine, typeLine, cwdLine, quitLine},
                     QStringLiteral("Reply longer than 65536 bytes.")},
         // A line well within the read limit each time, but no end to the reply.

@@ -1,5 +1,6 @@
 #include "app/CentredMessageBox.h"
 
+#include "app/BoxText.h"
 #include "app/WindowPlacement.h"
 
 #include <QPushButton>
@@ -7,7 +8,7 @@
 
 CentredMessageBox::CentredMessageBox(QMessageBox::Icon icon, const QString& title,
                                      const QString& text, QWidget* owner)
-    : QMessageBox(icon, title, text, QMessageBox::NoButton, owner)
+    : QMessageBox(icon, title, boxText(text), QMessageBox::NoButton, owner)
 {
     setTextFormat(Qt::PlainText);
     QPushButton* ok = addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 
 // A modal message box with one "OK" button that is both the default and the escape
-// button, plain text, and the given icon. When shown it is centred in the work area
+// button, plain text cut and cleaned by boxText, and the given icon. When shown it is centred in the work area
 // of the monitor nearest its owner (its own monitor when it has none), before it
 // appears on the screen.
 class CentredMessageBox : public QMessageBox {

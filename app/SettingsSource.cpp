@@ -9,7 +9,17 @@
 
 #include <utility>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// How much of the file's start tells UTF-16 from UTF-8.
+constexpr qsizetype utf16Probe = 4096;
 
 QString userSettingsPath()
 {
@@ -28,14 +38,21 @@ QString text(const QSettings& file, const QString& path, const QString& section,
         throw Failure(QStringLiteral("O valor de %1 em [%2] no arquivo de configurações \"%3\" contém "
                                      "vírgula e precisa estar entre aspas duplas")
                           .arg(key, section, path));
-    return value.toString();
+    // QSettings reads the file as UTF-8 and puts U+FFFD where the bytes are not; the
+    // value would be used garbled without a word.
+    const QString result = value.toString();
+    if (result.contains(QChar::ReplacementCharacter))
+        throw Failure(QStringLiteral("O valor de %1 em [%2] no arquivo de configurações \"%3\" não é texto "
+                                     "UTF-8 válido; salve o arquivo como UTF-8")
+                          .arg(key, section, path));
+    return result;
 }
 
 quint16 port(const QSettings& file, const QString& path)
 {
     const QString value = text(file, path, QStringLiteral("ftp"), QStringLiteral("Port")).trimmed();
     if (value.isEmpty())
-        return 21;
+        return FtpAccount::defaultPort;
     bool ok = false;
     const uint number = value.toUInt(&ok, 10);
     if (!ok || number == 0 || number > 65535)
@@ -45,24 +62,71 @@ quint16 port(const QSettings& file, const QString& path)
     return static_cast<quint16>(number);
 }
 
-// Passwords must not be readable by other users. This goes beyond what the program
-// needs to work: it is the rule libpq applies to ~/.pgpass, applied here because this
-// file holds the database and FTP passwords in clear text.
-void refuseIfOpenToOthers(const QString& path, const Settings& settings)
+// What read() needs to know of the file before QSettings parses it.
+struct FileCheck {
+    bool exists = false;
+    // The permission bits of group and others (POSIX).
+    unsigned openToOthers = 0;
+};
+
+// Refuses what is not a regular file (a FIFO would block start-up) and a file in
+// UTF-16 (QSettings would read no key of it). Follows a symbolic link: the user's
+// own configuration may well be one.
+FileCheck checkFile(const QString& path)
 {
+    FileCheck check;
+    QByteArray start;
 #ifdef Q_OS_UNIX
+    int fd = -1;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return check;
+        throw Failure(QStringLiteral("Não foi possível ler o arquivo de configurações \"%1\"").arg(path));
+    }
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (regular) {
+        start.resize(utf16Probe);
+        const ssize_t got = ::read(fd, start.data(), size_t(start.size()));
+        start.resize(got > 0 ? qsizetype(got) : 0);
+    }
+    ::close(fd);
+    if (!regular)
+        throw Failure(QStringLiteral("O arquivo de configurações \"%1\" não é um arquivo comum").arg(path));
+    check.openToOthers = status.st_mode & (S_IRWXG | S_IRWXO);
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return check;
+    if (!info.isFile())
+        throw Failure(QStringLiteral("O arquivo de configurações \"%1\" não é um arquivo comum").arg(path));
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        start = file.read(utf16Probe);
+#endif
+    check.exists = true;
+    // A byte-order mark of UTF-16, or the NUL bytes that UTF-16 gives ASCII text.
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") || start.contains('\0'))
+        throw Failure(QStringLiteral("O arquivo de configurações \"%1\" está em UTF-16; salve-o como UTF-8")
+                          .arg(path));
+    return check;
+}
+
+// Passwords must not be readable by other users. This goes beyond what the program
+// needs to work: it is the rule libpq applies to ~/.pgpass (no bit at all for group
+// or others), applied here because this file holds the database and FTP passwords in
+// clear text.
+void refuseIfOpenToOthers(const QString& path, const FileCheck& check, const Settings& settings)
+{
     if (settings.databasePassword.isEmpty() && settings.ftpPassword.isEmpty())
         return;
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                            | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    if (QFile::permissions(path) & others)
+    if (check.openToOthers != 0)
         throw Failure(QStringLiteral("O arquivo de configurações \"%1\" contém senhas e pode ser lido ou "
                                      "alterado por outros usuários. Corrija com o comando: chmod 600 \"%1\"")
                           .arg(path));
-#else
-    Q_UNUSED(path);
-    Q_UNUSED(settings);
-#endif
 }
 
 } // namespace
@@ -74,7 +138,8 @@ SettingsSource::SettingsSource(QString path) : path_(std::move(path)) {}
 Settings SettingsSource::read() const
 {
     Settings settings;
-    if (!QFileInfo::exists(path_))
+    const FileCheck check = checkFile(path_);
+    if (!check.exists)
         return settings;
 
     QSettings file(path_, QSettings::IniFormat);
@@ -92,7 +157,7 @@ Settings SettingsSource::read() const
     };
     settings.databasePassword = value("conexao", "Password");
     settings.ftpPassword = value("ftp", "Password");
-    refuseIfOpenToOthers(path_, settings);
+    refuseIfOpenToOthers(path_, check, settings);
 
     settings.ftpHost = value("ftp", "Host");
     settings.ftpUsername = value("ftp", "Username");

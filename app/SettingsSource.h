@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Settings.h"
+#include "app/Settings.h"
 
 #include <QString>
 
@@ -18,10 +18,12 @@ public:
     const QString& path() const { return path_; }
 
     // Returns the settings in the file; a missing file or key gives an empty value
-    // (the FTP port 21). Raises Failure, naming the file and never a value of a
-    // password, when the file cannot be read or parsed, when a value holds an
-    // unquoted comma, when Port is not a port number, and (on POSIX) when the file
-    // holds a password but group or others may read or write it.
+    // (the FTP port 21). Raises Failure, naming the file (and the key where one is
+    // at fault) and never a value of a password, when the file cannot be read or
+    // parsed, when it is not a regular file (a FIFO, a folder), when it is in UTF-16,
+    // when a value is not valid UTF-8 or holds an unquoted comma, when Port is not a
+    // port number, and (on POSIX) when the file holds a password but group or others
+    // have any permission bit on it.
     Settings read() const;
 
 private:

@@ -4,10 +4,10 @@
 #include "app/FormFont.h"
 #include "app/FormLabel.h"
 #include "app/LabeledEdit.h"
+#include "app/Settings.h"
 #include "app/WindowPlacement.h"
 #include "common/Browser.h"
 #include "common/HandlerGuard.h"
-#include "common/Settings.h"
 #include "db/ConnectCommand.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"
@@ -68,7 +68,7 @@ TForm1::TForm1(Services services, QWidget* parent)
       services_(std::move(services))
 {
     conexao.settings.Password = services_.settings.databasePassword;
-    ftp.applySettings(services_.settings);
+    ftp.setAccount(services_.settings.ftpAccount());
     if (!services_.connect)
         services_.connect = [this](const QString& ip, const QString& port) { runConnect(ip, port); };
     if (!services_.report)

@@ -3,11 +3,11 @@
 #include "app/DesktopBrowser.h"
 #include "app/ErrorBoxDisplay.h"
 #include "app/MessageBoxDisplay.h"
+#include "app/Settings.h"
 #include "app/SettingsSource.h"
 #include "app/Unit1.h"
 #include "common/AppTitle.h"
 #include "common/HandlerGuard.h"
-#include "common/Settings.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "report/Publisher.h"
 #include "report/ReportCommand.h"
+#include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
 #include "report/VisitQuery.h"
 
@@ -34,7 +35,7 @@ namespace {
 int runOurs(char** argv)
 {
     struct NoPublishing : Publisher {
-        void publish(const QString&) override {}
+        void publish(const ReportFile&) override {}
     } publisher;
     struct Messages : MessageDisplay {
         void showMessage(const QString& text) override { last = text; }
@@ -49,7 +50,7 @@ int runOurs(char** argv)
     conexao.settings.Password = qEnvironmentVariable("PGPASSWORD");
     VisitQuery qr(conexao);
     ReportFileWriter writer(QStringLiteral("dd/MM/yyyy"), QStringLiteral("windows-1252"),
-                            QString::fromLocal8Bit(argv[8]));
+                            ReportFile(QString::fromLocal8Bit(argv[8])));
     try {
         ReportCommand(qr, writer, publisher, messages).run(QString::fromLocal8Bit(argv[6]), QString::fromLocal8Bit(argv[7]));
     } catch (const std::exception& e) {

@@ -1,10 +1,9 @@
 #include "report/FtpClient.h"
 
 #include "common/Failure.h"
-#include "common/Settings.h"
+#include "report/WinsockError.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -14,80 +13,19 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 constexpr qint64 transferChunkSize = 64 * 1024;
-
-Failure socketFailure(int number, const QString& text)
-{
-    return Failure(QStringLiteral("Socket Error # %1\n%2").arg(number).arg(text));
-}
-
-Failure hostNotFound()
-{
-    return socketFailure(11001, QStringLiteral("Host not found."));
-}
-
-bool isQtText(const QString& text, const char* source)
-{
-    return text == QCoreApplication::translate("QNativeSocketEngine", source);
-}
-
-// The failure of a socket operation, under the Windows socket error number and text
-// that users of the program know. Errors without a Windows counterpart (they cannot
-// arise with a direct, plain connection) keep Qt's text under number 0.
-Failure socketFailure(const QAbstractSocket& socket)
-{
-    const QString qtText = socket.errorString();
-    switch (socket.error()) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return socketFailure(10061, QStringLiteral("Connection refused."));
-    case QAbstractSocket::RemoteHostClosedError:
-        return socketFailure(10054, QStringLiteral("Connection reset by peer."));
-    case QAbstractSocket::HostNotFoundError:
-        return hostNotFound();
-    case QAbstractSocket::SocketTimeoutError:
-        return socketFailure(10060, QStringLiteral("Connection timed out."));
-    case QAbstractSocket::NetworkError:
-        // Qt folds several system errors into this one; only its text tells them apart.
-        if (isQtText(qtText, "Host unreachable"))
-            return socketFailure(10065, QStringLiteral("No route to host."));
-        if (isQtText(qtText, "Network unreachable"))
-            return socketFailure(10051, QStringLiteral("Network is unreachable."));
-        if (isQtText(qtText, "Connection timed out"))
-            return socketFailure(10060, QStringLiteral("Connection timed out."));
-        return socketFailure(10050, QStringLiteral("Network is down."));
-    case QAbstractSocket::SocketAccessError:
-        return socketFailure(10013, QStringLiteral("Permission denied."));
-    case QAbstractSocket::SocketResourceError:
-        return socketFailure(10055, QStringLiteral("No buffer space available."));
-    case QAbstractSocket::DatagramTooLargeError:
-        return socketFailure(10040, QStringLiteral("Message too long."));
-    case QAbstractSocket::AddressInUseError:
-        return socketFailure(10048, QStringLiteral("Address already in use."));
-    case QAbstractSocket::SocketAddressNotAvailableError:
-        return socketFailure(10049, QStringLiteral("Cannot assign requested address."));
-    case QAbstractSocket::UnsupportedSocketOperationError:
-        return socketFailure(10045, QStringLiteral("Operation not supported on socket."));
-    case QAbstractSocket::UnfinishedSocketOperationError:
-        return socketFailure(10036, QStringLiteral("Operation now in progress."));
-    case QAbstractSocket::TemporaryError:
-        return socketFailure(10035, QStringLiteral("Resource temporarily unavailable."));
-    case QAbstractSocket::ProxyAuthenticationRequiredError:
-    case QAbstractSocket::SslHandshakeFailedError:
-    case QAbstractSocket::ProxyConnectionRefusedError:
-    case QAbstractSocket::ProxyConnectionClosedError:
-    case QAbstractSocket::ProxyConnectionTimeoutError:
-    case QAbstractSocket::ProxyNotFoundError:
-    case QAbstractSocket::ProxyProtocolError:
-    case QAbstractSocket::OperationError:
-    case QAbstractSocket::SslInternalError:
-    case QAbstractSocket::SslInvalidUserDataError:
-    case QAbstractSocket::UnknownSocketError:
-        break;
-    }
-    return socketFailure(0, qtText.endsWith(u'.') ? qtText : qtText + u'.');
-}
+// Connecting has no limit of its own: the attempt lasts until the system gives up
+// (about two minutes on Linux, 21 s on Windows).
+constexpr int untilTheSystemGivesUp = -1;
+// What the control socket may hold unread; the reply reader takes it line by line.
+constexpr qint64 controlReadBuffer = 64 * 1024;
+// Asterisks shown where a server's reply repeats the password, whatever its length.
+const QString maskedPassword = QStringLiteral("********");
 
 // The first IPv4 address of the host name; raises the host-not-found failure.
 QHostAddress resolveIPv4(const QString& host)
@@ -97,7 +35,7 @@ QHostAddress resolveIPv4(const QString& host)
         if (address.protocol() == QAbstractSocket::IPv4Protocol)
             return address;
     }
-    throw hostNotFound();
+    throw hostNotFoundFailure();
 }
 
 // "Cannot <action> file "<full path>". <system text>"
@@ -115,23 +53,23 @@ QString replyText(const QStringList& lines)
     return text;
 }
 
-// The reply code at the start of a line, or -1 when the line has none.
-int replyCode(const QString& line)
+// A command line would end early at any of these, and the rest would be a command of
+// its own.
+bool breaksTheLine(QByteArrayView text)
 {
-    if (line.size() < 3 || (line.size() > 3 && line[3] != u' ' && line[3] != u'-'))
-        return -1;
-    int code = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (line[i] < u'0' || line[i] > u'9')
-            return -1;
-        code = code * 10 + (line[i].unicode() - u'0');
-    }
-    return code;
+    return text.contains('\r') || text.contains('\n') || text.contains('\0');
+}
+
+void refuseLineBreaks(const QString& value, const char* what)
+{
+    if (breaksTheLine(value.toUtf8()))
+        throw Failure(QStringLiteral("The FTP %1 contains a line break or a NUL character.")
+                          .arg(QLatin1StringView(what)));
 }
 
 // The data port of a "PASV" reply: six decimal numbers h1,h2,h3,h4,p1,p2 inside
-// parentheses, or after the last blank when there are none. Raises Failure when the
-// reply holds no such numbers.
+// parentheses, or after the last blank when there are none; 0 when the reply holds
+// no such numbers.
 quint16 passivePort(const QString& firstLine)
 {
     QString numbers;
@@ -152,27 +90,33 @@ quint16 passivePort(const QString& firstLine)
         valid = valid && ok && value <= 255;
         values.append(value);
     }
-    const uint port = valid ? values[4] * 256 + values[5] : 0;
-    if (port == 0)
-        throw Failure(QStringLiteral("Invalid PASV reply: %1").arg(firstLine));
-    return static_cast<quint16>(port);
+    return static_cast<quint16>(valid ? values[4] * 256 + values[5] : 0);
+}
+
+// Waits until everything written to the socket has left it, each wait at most
+// limitMs without progress. Returns false on a time-out; raises other socket failures.
+bool flushed(QTcpSocket& socket, int limitMs)
+{
+    while (socket.bytesToWrite() > 0) {
+        if (socket.waitForBytesWritten(limitMs))
+            continue;
+        if (socket.error() == QAbstractSocket::SocketTimeoutError)
+            return false;
+        throw winsockFailure(socket);
+    }
+    return true;
 }
 
 } // namespace
 
-FtpClient::FtpClient(int readTimeoutMs) : readTimeoutMs_(readTimeoutMs) {}
+FtpClient::FtpClient(int readTimeoutMs, FtpReplyReader::Limits replyLimits)
+    : readTimeoutMs_(readTimeoutMs), replies_(replyLimits)
+{
+}
 
 FtpClient::~FtpClient()
 {
     closeControl();
-}
-
-void FtpClient::applySettings(const Settings& settings)
-{
-    host_ = settings.ftpHost;
-    port_ = settings.ftpPort;
-    username_ = settings.ftpUsername;
-    password_ = settings.ftpPassword;
 }
 
 bool FtpClient::isConnected() const
@@ -215,18 +159,21 @@ FtpClient::Verdict FtpClient::judge(Step step, int code)
 void FtpClient::connectToServer()
 {
     closeControl();
-    if (host_.isEmpty())
+    if (account_.host.isEmpty())
         throw Failure(QStringLiteral("A Host is required"));
-    const QHostAddress address = resolveIPv4(host_);
+    refuseLineBreaks(account_.user, "user name");
+    refuseLineBreaks(account_.password, "password");
+    const QHostAddress address = resolveIPv4(account_.host);
 
     control_ = std::make_unique<QTcpSocket>();
     control_->setProxy(QNetworkProxy::NoProxy);
+    control_->setReadBufferSize(controlReadBuffer);
+    replies_.reset();
     repliesInStep_ = true;
     try {
-        control_->connectToHost(address, port_);
-        // No time limit of our own: the attempt lasts until the system gives up.
-        if (!control_->waitForConnected(-1))
-            throw socketFailure(*control_);
+        control_->connectToHost(address, account_.port);
+        if (!control_->waitForConnected(untilTheSystemGivesUp))
+            throw winsockFailure(*control_);
         if (expect(Step::Greeting) == Verdict::Preliminary)
             expect(Step::Ready);
     } catch (...) {
@@ -235,9 +182,9 @@ void FtpClient::connectToServer()
     }
 
     try {
-        send("USER " + username_.toUtf8());
+        send("USER " + account_.user.toUtf8());
         if (expect(Step::User) == Verdict::PasswordNeeded) {
-            send("PASS " + password_.toUtf8());
+            send("PASS " + account_.password.toUtf8());
             expect(Step::Pass);
         }
         send("TYPE I");
@@ -254,15 +201,13 @@ void FtpClient::changeDirectory(const QString& directory)
     expect(Step::Cwd);
 }
 
-void FtpClient::upload(const QString& localPath, const QString& remoteName)
+void FtpClient::upload(QFile& local, const QString& remoteName)
 {
-    QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileFailure(QStringLiteral("open"), file);
-
     send("PASV");
     expect(Step::Pasv);
     const quint16 dataPort = passivePort(lastReply_.lines.value(0));
+    if (dataPort == 0)
+        throw serverFailure(QStringLiteral("Invalid PASV reply: %1").arg(lastReply_.lines.value(0)));
 
     send("STOR " + remoteName.toUtf8());
 
@@ -272,26 +217,26 @@ void FtpClient::upload(const QString& localPath, const QString& remoteName)
     QTcpSocket data;
     data.setProxy(QNetworkProxy::NoProxy);
     data.connectToHost(control_->peerAddress(), dataPort);
-    if (!data.waitForConnected(-1))
-        throw socketFailure(data);
+    if (!data.waitForConnected(untilTheSystemGivesUp))
+        throw winsockFailure(data);
     expect(Step::Stor);
 
+    // One chunk at a time, each sent before the next is read: a server that stops
+    // reading holds at most one chunk in memory, and only for the read limit.
     for (;;) {
-        const QByteArray chunk = file.read(transferChunkSize);
+        const QByteArray chunk = local.read(transferChunkSize);
         if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw fileFailure(QStringLiteral("read"), file);
+            if (local.error() != QFileDevice::NoError)
+                throw fileFailure(QStringLiteral("read"), local);
             break;
         }
         data.write(chunk);
-        while (data.bytesToWrite() > 0) {
-            if (!data.waitForBytesWritten(-1))
-                throw socketFailure(data);
-        }
+        if (!flushed(data, readTimeoutMs_))
+            throw timedOut();
     }
     data.disconnectFromHost();
-    if (data.state() != QAbstractSocket::UnconnectedState)
-        data.waitForDisconnected(-1);
+    if (data.state() != QAbstractSocket::UnconnectedState && !data.waitForDisconnected(readTimeoutMs_))
+        throw timedOut();
 
     expect(Step::Transfer);
 }
@@ -324,11 +269,11 @@ void FtpClient::send(const QByteArray& command)
 {
     if (!control_)
         throw Failure(QStringLiteral("Not connected."));
+    if (breaksTheLine(command))
+        throw Failure(QStringLiteral("An FTP command contains a line break or a NUL character."));
     control_->write(command + "\r\n");
-    while (control_->bytesToWrite() > 0) {
-        if (!control_->waitForBytesWritten(-1))
-            throw socketFailure(*control_);
-    }
+    if (!flushed(*control_, readTimeoutMs_))
+        throw timedOut();
 }
 
 FtpClient::Verdict FtpClient::expect(Step step)
@@ -336,58 +281,59 @@ FtpClient::Verdict FtpClient::expect(Step step)
     lastReply_ = readReply();
     const Verdict verdict = judge(step, lastReply_.code);
     if (verdict == Verdict::Refused)
-        throw Failure(replyText(lastReply_.lines));
+        throw serverFailure(replyText(lastReply_.lines));
     return verdict;
 }
 
-FtpClient::Reply FtpClient::readReply()
+Failure FtpClient::serverFailure(QString text) const
 {
-    Reply reply;
-    const QString first = readLine();
-    reply.code = replyCode(first);
-    if (reply.code < 0) {
-        reply.lines.append(first);
-        return reply;
-    }
-    const QString code = first.left(3);
-    reply.lines.append(first.mid(4));
-    if (first.size() > 3 && first[3] == u'-') {
-        // A multi-line reply ends with the line that starts with the code and a blank.
-        for (;;) {
-            const QString line = readLine();
-            const bool sameCode = line.startsWith(code) && replyCode(line) == reply.code;
-            reply.lines.append(sameCode ? line.mid(4) : line);
-            if (sameCode && (line.size() == 3 || line[3] == u' '))
-                break;
-        }
-    }
-    return reply;
+    if (!account_.password.isEmpty())
+        text.replace(account_.password, maskedPassword);
+    return Failure(text);
 }
 
-QString FtpClient::readLine()
+Failure FtpClient::timedOut()
 {
-    // A negative time-out waits for ever.
+    repliesInStep_ = false;
+    return Failure(QStringLiteral("Read timed out."));
+}
+
+FtpReplyReader::Reply FtpClient::readReply()
+{
+    // One limit for the whole reply, however its lines trickle in.
     const QDeadlineTimer deadline(readTimeoutMs_);
-    while (!control_->canReadLine()) {
-        if (control_->state() != QAbstractSocket::ConnectedState) {
+    for (;;) {
+        FtpReplyReader::Result result = replies_.next();
+        switch (result.kind) {
+        case FtpReplyReader::Result::Kind::Reply:
+            return std::move(result.reply);
+        case FtpReplyReader::Result::Kind::Failed:
             repliesInStep_ = false;
-            throw Failure(QStringLiteral("Connection Closed Gracefully."));
+            throw serverFailure(result.failure);
+        case FtpReplyReader::Result::Kind::NeedMore:
+            break;
         }
-        if (control_->waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            continue;
-        const QAbstractSocket::SocketError error = control_->error();
-        if (error == QAbstractSocket::SocketTimeoutError) {
-            repliesInStep_ = false;
-            throw Failure(QStringLiteral("Read timed out."));
+
+        if (deadline.hasExpired())
+            throw timedOut();
+        if (control_->bytesAvailable() == 0) {
+            if (control_->state() != QAbstractSocket::ConnectedState) {
+                repliesInStep_ = false;
+                throw Failure(QStringLiteral("Connection Closed Gracefully."));
+            }
+            const qint64 remaining = deadline.remainingTime();
+            const int waitMs = remaining < 0 ? -1 : int(std::min<qint64>(remaining, INT_MAX));
+            if (!control_->waitForReadyRead(waitMs)) {
+                const QAbstractSocket::SocketError error = control_->error();
+                if (error == QAbstractSocket::SocketTimeoutError)
+                    throw timedOut();
+                if (error == QAbstractSocket::RemoteHostClosedError) {
+                    repliesInStep_ = false;
+                    throw Failure(QStringLiteral("Connection Closed Gracefully."));
+                }
+                throw winsockFailure(*control_);
+            }
         }
-        if (error == QAbstractSocket::RemoteHostClosedError) {
-            repliesInStep_ = false;
-            throw Failure(QStringLiteral("Connection Closed Gracefully."));
-        }
-        throw socketFailure(*control_);
+        replies_.feed(control_->read(replies_.room()));
     }
-    QByteArray line = control_->readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
 }

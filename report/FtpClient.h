@@ -1,44 +1,53 @@
 #pragma once
 
+#include "report/FtpAccount.h"
+#include "report/FtpReplyReader.h"
+
 #include <QString>
-#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
+#include <utility>
 
+class Failure;
 class QByteArray;
+class QFile;
 class QTcpSocket;
-struct Settings;
 
 // A small blocking FTP client (RFC 959) for storing one file on a server: IPv4 only,
 // passive mode with "PASV", binary type, no TLS, no proxy, no keep-alive. Every
-// operation runs to its end on the calling thread; there is no connect time limit of
-// its own, and each reply line is awaited at most the read time-out.
+// operation runs to its end on the calling thread, and every wait has a limit:
+// - connecting (control and data connection): the system's own limit, no shorter one;
+// - a whole reply on the control connection: the read limit (60 s by default);
+// - each write on either connection and the close of the data connection: the read
+//   limit as a limit of inactivity, so a peer that stops reading cannot hold us;
+// - the size of a reply: FtpReplyReader's limits.
 //
 // Failures are raised as Failure with the text the user sees:
 // - "A Host is required";
+// - "The FTP user name (or password) contains a line break or a NUL character.",
+//   before anything is sent;
 // - "Socket Error # <n>", "\n", the error's text, with the Windows socket error
 //   numbers (11001 "Host not found.", 10061 "Connection refused.", ...);
-// - a refused reply: its text without the code, each line followed by "\n";
-// - "Read timed out." and "Connection Closed Gracefully." while a reply is awaited;
-// - "Cannot open file \"<full path>\". <system text>" for the local file.
+// - a refused reply: its text without the code, each line followed by "\n", with the
+//   account's password, wherever the server echoed it, replaced by asterisks;
+// - "Read timed out." when a reply, a write or the close of the data connection is
+//   not done within the read limit; "Connection Closed Gracefully." when the server
+//   closes while a reply is awaited; FtpReplyReader's texts for an oversized reply;
+// - "Cannot read file "<full path>". <system text>" for the local file.
 class FtpClient {
 public:
     static constexpr int defaultReadTimeoutMs = 60000;
-    static constexpr quint16 defaultPort = 21;
 
-    explicit FtpClient(int readTimeoutMs = defaultReadTimeoutMs);
+    // readTimeoutMs: the read limit; tests pass a short one. A negative one waits for ever.
+    explicit FtpClient(int readTimeoutMs = defaultReadTimeoutMs,
+                       FtpReplyReader::Limits replyLimits = FtpReplyReader::Limits());
     ~FtpClient();
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
-    void setHost(const QString& host) { host_ = host; }
-    void setPort(quint16 port) { port_ = port; }
-    void setUsername(const QString& username) { username_ = username; }
-    void setPassword(const QString& password) { password_ = password; }
-    void setReadTimeout(int milliseconds) { readTimeoutMs_ = milliseconds; }
-    // Takes host, port, user name and password from the settings.
-    void applySettings(const Settings& settings);
+    void setAccount(FtpAccount account) { account_ = std::move(account); }
+    const FtpAccount& account() const { return account_; }
 
     // Opens the control connection, reads the greeting, logs in and selects the binary
     // type. On a failure the connection is closed again ("QUIT" first once the greeting
@@ -46,9 +55,9 @@ public:
     void connectToServer();
     // "CWD". Raises Failure; the connection stays open.
     void changeDirectory(const QString& directory);
-    // Stores the local file under remoteName as a new file over a passive data
-    // connection. Raises Failure; the control connection stays open.
-    void upload(const QString& localPath, const QString& remoteName);
+    // Stores the open local file, from its start, under remoteName as a new file over a
+    // passive data connection. Raises Failure; the control connection stays open.
+    void upload(QFile& local, const QString& remoteName);
     // "QUIT", then closes the control connection. Reports nothing; does nothing when
     // not connected.
     void disconnectFromServer() noexcept;
@@ -61,30 +70,26 @@ private:
     // What a reply means for the exchange.
     enum class Verdict { Accepted, Preliminary, PasswordNeeded, Refused };
 
-    struct Reply {
-        int code = 0;
-        QStringList lines; // the text of each line, without the code
-    };
-
     static Verdict judge(Step step, int code);
 
     void send(const QByteArray& command);
-    Reply readReply();
-    QString readLine();
+    FtpReplyReader::Reply readReply();
     // Reads the reply of the step and returns its verdict; raises the reply's text
     // as Failure when the step does not accept it.
     Verdict expect(Step step);
+    // The Failure for a text from the server: the password never shows.
+    Failure serverFailure(QString text) const;
+    // "Read timed out.": after it, the next reply may belong to an older command.
+    Failure timedOut();
     void closeControl() noexcept;
 
-    QString host_;
-    quint16 port_ = defaultPort;
-    QString username_;
-    QString password_;
+    FtpAccount account_;
     int readTimeoutMs_;
 
     // Outside connectToServer, control_ exists only once a greeting was accepted.
     std::unique_ptr<QTcpSocket> control_;
-    Reply lastReply_;
+    FtpReplyReader replies_;
+    FtpReplyReader::Reply lastReply_;
     // False once a reply went missing: the next reply may belong to an older command,
     // so "QUIT" does not wait for its answer.
     bool repliesInStep_ = true;

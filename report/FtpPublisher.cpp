@@ -2,7 +2,11 @@
 
 #include "common/Browser.h"
 #include "report/FtpClient.h"
+#include "report/ReportFile.h"
 
+#include <QFile>
+
+#include <memory>
 #include <utility>
 
 namespace {
@@ -19,14 +23,15 @@ FtpPublisher::FtpPublisher(FtpClient& ftp, Browser& browser, QString siteBaseUrl
 {
 }
 
-void FtpPublisher::publish(const QString& localFileName)
+void FtpPublisher::publish(const ReportFile& file)
 {
     const QString name = remoteName_.create();
 
     ftp_.connectToServer();
     try {
         ftp_.changeDirectory(remoteDirectory);
-        ftp_.upload(localFileName, name);
+        const std::unique_ptr<QFile> local = file.openForReading();
+        ftp_.upload(*local, name);
     } catch (...) {
         // Leave the server in order so that the next report connects as usual.
         ftp_.disconnectFromServer();

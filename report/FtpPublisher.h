@@ -16,9 +16,10 @@ public:
                  RemoteName remoteName = RemoteName());
 
     // Raises Failure on the first thing that goes wrong; the connection is closed by
-    // then and the browser is not asked. On success the upload is complete (the
-    // client said "QUIT") before the viewer address goes to the browser.
-    void publish(const QString& localFileName) override;
+    // then and the browser is not asked. The file is opened after "CWD" and before
+    // "PASV", as ReportFile::openForReading allows it. On success the upload is
+    // complete (the client said "QUIT") before the viewer address goes to the browser.
+    void publish(const ReportFile& file) override;
 
 private:
     FtpClient& ftp_;

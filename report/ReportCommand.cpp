@@ -4,6 +4,7 @@
 #include "common/MessageDisplay.h"
 #include "common/WholeNumber.h"
 #include "report/Publisher.h"
+#include "report/ReportFile.h"
 #include "report/ReportWriter.h"
 #include "report/VisitQuery.h"
 
@@ -12,11 +13,6 @@
 ReportCommand::ReportCommand(VisitQuery& qr, ReportWriter& writer, Publisher& publisher, MessageDisplay& messages)
     : qr_(qr), writer_(writer), publisher_(publisher), messages_(messages)
 {
-}
-
-QString ReportCommand::localFileName()
-{
-    return QStringLiteral("relatorio.txt");
 }
 
 void ReportCommand::run(const QString& monthText, const QString& yearText)
@@ -47,5 +43,5 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
         messages_.showMessage(failure.message());
     }
 
-    publisher_.publish(localFileName());
+    publisher_.publish(writer_.file());
 }

@@ -16,8 +16,6 @@ public:
     // Failure while writing is shown as a message and publishing still follows.
     void run(const QString& monthText, const QString& yearText);
 
-    static QString localFileName();
-
 private:
     VisitQuery& qr_;
     ReportWriter& writer_;

@@ -3,7 +3,6 @@
 #include "common/Failure.h"
 #include "report/CodePage.h"
 
-#include <QFile>
 #include <QVariant>
 
 #include <algorithm>
@@ -13,7 +12,6 @@
 #include <qt_windows.h>
 #else
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -42,34 +40,6 @@ QString fileFailure(int error)
     const bool denied = error == EACCES || error == EPERM;
 #endif
     return denied ? QStringLiteral("File access denied") : QStringLiteral("I/O error %1").arg(error);
-}
-
-// Creates or truncates the file for writing, shared for reading only where the
-// platform has share modes. Returns the file, or noFile with the system's error
-// number in error.
-qintptr openFile(const QString& name, int& error)
-{
-#if defined(Q_OS_WIN)
-    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(name.utf16()), GENERIC_WRITE,
-                                      FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = int(GetLastError());
-        return noFile;
-    }
-    return reinterpret_cast<qintptr>(handle);
-#else
-    const QByteArray path = QFile::encodeName(name);
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        error = errno;
-        return noFile;
-    }
-    return fd;
-#endif
 }
 
 // Returns 0, or the system's error number when not all bytes were written.
@@ -108,10 +78,10 @@ int closeFile(qintptr file)
 
 } // namespace
 
-ReportFileWriter::ReportFileWriter(QString shortDateFormat, QString codePage, QString fileName)
+ReportFileWriter::ReportFileWriter(QString shortDateFormat, QString codePage, ReportFile file)
     : dateFormat_(std::move(shortDateFormat)),
       codePageName_(std::move(codePage)),
-      fileName_(std::move(fileName)),
+      reportFile_(std::move(file)),
       locale_(QLocale::system())
 {
 }
@@ -126,6 +96,11 @@ bool ReportFileWriter::isOpen() const noexcept
     return file_ != noFile;
 }
 
+ReportFile ReportFileWriter::file() const
+{
+    return reportFile_;
+}
+
 void ReportFileWriter::create()
 {
     closeKeepingFailure();
@@ -136,7 +111,7 @@ void ReportFileWriter::create()
         codePage_ = std::move(codePage);
     }
     int error = 0;
-    file_ = openFile(fileName_, error);
+    file_ = reportFile_.createForWriting(error);
     if (file_ == noFile)
         throw Failure(fileFailure(error));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ReportFile.h"
 #include "report/ReportWriter.h"
 
 #include <QByteArray>
@@ -23,13 +24,9 @@ class QVariant;
 // no mandatory share modes, so there nothing keeps other writers out.
 class ReportFileWriter : public ReportWriter {
 public:
-    static QString defaultFileName() { return QStringLiteral("relatorio.txt"); }
-
     // shortDateFormat: a QLocale date pattern such as "dd/MM/yyyy". codePage: a name
-    // CodePage accepts, empty for the system's. fileName: relative names are taken
-    // in the current working directory at create().
-    ReportFileWriter(QString shortDateFormat, QString codePage,
-                     QString fileName = defaultFileName());
+    // CodePage accepts, empty for the system's. file: the report file to create.
+    ReportFileWriter(QString shortDateFormat, QString codePage, ReportFile file = ReportFile());
     // Closes a file still open, without raising.
     ~ReportFileWriter() override;
     ReportFileWriter(const ReportFileWriter&) = delete;
@@ -37,7 +34,9 @@ public:
 
     // Opens the file for writing, creating it or truncating it to empty. Raises
     // "File access denied" or "I/O error %d" with the system's error number, and
-    // "Code page '%s' is not supported" before touching the file.
+    // "Code page '%s' is not supported" before touching the file. A symbolic link, a
+    // FIFO or any other file that is not a regular file of the user's own is denied
+    // access and left as it is.
     void create() override;
 
     // Appends the line of one row; a null QVariant is NULL. Raises "Could not
@@ -54,6 +53,7 @@ public:
     void close() override;
 
     bool isOpen() const noexcept;
+    ReportFile file() const override;
 
 private:
     void flush();
@@ -63,7 +63,7 @@ private:
 
     QString dateFormat_;
     QString codePageName_;
-    QString fileName_;
+    ReportFile reportFile_;
     QLocale locale_;
     std::unique_ptr<CodePage> codePage_;
     QByteArray buffer_;

@@ -1,6 +1,7 @@
 #pragma once
 
 class QVariant;
+class ReportFile;
 
 // Writes the lines of a report: create once, one row per result row, close once.
 // Every operation raises Failure; after a failure the file is closed already.
@@ -12,4 +13,6 @@ public:
                           const QVariant& count) = 0;
     // Does nothing when the file is not open.
     virtual void close() = 0;
+    // The file to publish: the one create made, or, when create failed, the name only.
+    virtual ReportFile file() const = 0;
 };

@@ -1,5 +1,6 @@
 // The real message and error displays on the offscreen platform: what the box shows,
 // how it is dismissed, its modality and where it opens.
+#include "app/BoxText.h"
 #include "app/ErrorBoxDisplay.h"
 #include "app/MessageBoxDisplay.h"
 
@@ -118,6 +119,22 @@ TEST_F(Displays, ErrorReleasesTheMouseGrabFirst)
         EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
         box.close();
     });
+}
+
+// A server's refusal can be megabytes of anything: both boxes show the cut, cleaned text.
+TEST_F(Displays, BoxesShowACutCleanedText)
+{
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("550 linha %1 \u202Eexe.txt\n").arg(i);
+    for (const Kind kind : {Kind::Message, Kind::Error}) {
+        showAndInspect(kind, text, [&](QMessageBox& box) {
+            EXPECT_EQ(shownText(box), boxText(text));
+            EXPECT_LE(shownText(box).size(), boxTextCharacters + 2);
+            EXPECT_FALSE(shownText(box).contains(QChar(0x202E)));
+            box.close();
+        });
+    }
 }
 
 // How the user dismisses the box; every way must click the one "OK" button.

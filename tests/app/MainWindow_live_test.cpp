@@ -2,8 +2,8 @@
 // PostgreSQL and a real FTP server, and every outcome reaches the displays.
 #include "app/FormButton.h"
 #include "app/LabeledEdit.h"
+#include "app/Settings.h"
 #include "app/Unit1.h"
-#include "common/Settings.h"
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"
@@ -33,7 +33,11 @@ protected:
     MainWindowLive()
     {
         cwd.layOutClientLibrary();
-        settings = server.settings();
+        const FtpAccount ftp = server.account();
+        settings.ftpHost = ftp.host;
+        settings.ftpPort = ftp.port;
+        settings.ftpUsername = ftp.user;
+        settings.ftpPassword = ftp.password;
         settings.databasePassword = TestCluster::get().password;
         settings.siteBaseUrl = kSite;
         settings.reportCodePage = QStringLiteral("windows-1252");

@@ -3,9 +3,9 @@
 #include "app/FormButton.h"
 #include "app/FormLabel.h"
 #include "app/LabeledEdit.h"
+#include "app/Settings.h"
 #include "app/Unit1.h"
 #include "common/Failure.h"
-#include "common/Settings.h"
 #include "support/Recorders.h"
 
 #include <QAction>

@@ -14,6 +14,10 @@
 
 #include <ostream>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // Settings files in a fresh folder each, so QSettings never serves a cached copy.
@@ -194,11 +198,84 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"FtpPassword0640", "[ftp]\nPassword=s3cret\n", kOwner | QFileDevice::ReadGroup, true},
         PermissionCase{"GroupWritable0620", "[conexao]\nPassword=s3cret\n", kOwner | QFileDevice::WriteGroup, true},
         PermissionCase{"OthersWritable0602", "[ftp]\nPassword=s3cret\n", kOwner | QFileDevice::WriteOther, true},
+        PermissionCase{"OthersExecute0601", "[ftp]\nPassword=s3cret\n", kOwner | QFileDevice::ExeOther, true},
+        PermissionCase{"GroupExecute0610", "[conexao]\nPassword=s3cret\n", kOwner | QFileDevice::ExeGroup, true},
         PermissionCase{"Password0600", "[conexao]\nPassword=s3cret\n[ftp]\nPassword=s3cret\n", kOwner, false},
         PermissionCase{"Password0400", "[conexao]\nPassword=s3cret\n", QFileDevice::ReadOwner, false},
         PermissionCase{"NoPassword0644", "[ftp]\nHost=h\n[site]\nContactLine=c\n", k0644, false},
         PermissionCase{"EmptyPassword0644", "[conexao]\nPassword=\n[ftp]\nPassword=\"\"\n", k0644, false}),
     [](const ::testing::TestParamInfo<PermissionCase>& info) { return std::string(info.param.name); });
+
+// Files whose text QSettings would read as empty or garbled without a word: the
+// failure names the file, and the key where one is at fault, never the value.
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+    const char* says; // a part of the message
+};
+
+void PrintTo(const EncodingCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+QByteArray utf16(const char* text, bool bigEndian, bool byteOrderMark)
+{
+    QByteArray bytes = byteOrderMark ? QByteArray(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2) : QByteArray();
+    for (const char* c = text; *c; ++c)
+        bytes += bigEndian ? QByteArray(1, '\0') + *c : QByteArray(1, *c) + '\0';
+    return bytes;
+}
+
+class Encoding : public SettingsFile, public ::testing::WithParamInterface<EncodingCase> {};
+
+TEST_P(Encoding, IsRefusedNamingFileAndKey)
+{
+    const EncodingCase& row = GetParam();
+    const QString path = write(row.bytes);
+    const QString message = failureOf(path);
+    EXPECT_TRUE(message.contains(QString::fromUtf8(row.says))) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("cret"))) << message.toStdString();
+}
+
+const char* const passwordFile = "[ftp]\nHost=ftp.example\nPassword=s3cret\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    , Encoding,
+    ::testing::Values(
+        EncodingCase{"Utf16LittleEndianWithMark", utf16(passwordFile, false, true), "está em UTF-16"},
+        EncodingCase{"Utf16BigEndianWithMark", utf16(passwordFile, true, true), "está em UTF-16"},
+        EncodingCase{"Utf16WithoutMark", utf16(passwordFile, false, false), "está em UTF-16"},
+        // "Ávila" saved in windows-1252: the byte 0xC1 is no UTF-8.
+        EncodingCase{"Windows1252Password", "[conexao]\nPassword=\"s3cret \xC1vila\"\n",
+                     "Password em [conexao]"},
+        EncodingCase{"Windows1252ContactLine", "[site]\nContactLine=S\xE3o Paulo\n", "ContactLine em [site]"}),
+    [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+#ifdef Q_OS_UNIX
+// A FIFO would block start-up until something wrote to it; a folder is no file either.
+TEST_F(SettingsFile, OnlyARegularFileIsRead)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    for (const QString& path : {fifo, folder}) {
+        EXPECT_EQ(failureOf(path), QStringLiteral("O arquivo de configurações \"%1\" não é um arquivo comum").arg(path));
+    }
+}
+
+// A link to the file is how many keep their configuration; it is read through.
+TEST_F(SettingsFile, LinkToARegularFileIsRead)
+{
+    const QString target = write("[ftp]\nHost=ftp.example\n");
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_EQ(SettingsSource(link).read().ftpHost, QStringLiteral("ftp.example"));
+}
+#endif
 
 // A password as written in the file and as the program must read it back.
 struct QuotingCase {

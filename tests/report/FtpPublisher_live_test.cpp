@@ -1,8 +1,8 @@
 // Publishing against a real FTP server: Debian's pyftpdlib on a free loopback port.
 #include "common/Failure.h"
-#include "common/Settings.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
+#include "report/ReportFile.h"
 #include "support/FtpTestServer.h"
 #include "support/Recorders.h"
 
@@ -22,7 +22,7 @@ const QRegularExpression wellFormed(
 
 class LivePublishTest : public ::testing::Test {
 protected:
-    LivePublishTest() { client_.applySettings(server_.settings()); }
+    LivePublishTest() { client_.setAccount(server_.account()); }
 
     QString writeLocal(const QByteArray& bytes)
     {
@@ -37,7 +37,7 @@ protected:
     QString publish(const QString& localPath)
     {
         const qsizetype before = browser_.opened.size();
-        publisher_.publish(localPath);
+        publisher_.publish(ReportFile(localPath));
         EXPECT_EQ(browser_.opened.size(), before + 1);
         const QString address = browser_.opened.value(before);
         EXPECT_TRUE(address.startsWith(viewerPrefix)) << address.toStdString();
@@ -90,9 +90,11 @@ TEST_F(LivePublishTest, TwoRunsStoreUnderTwoWellFormedNames)
 
 TEST_F(LivePublishTest, WrongPasswordIsTheServersText)
 {
-    client_.setPassword(QStringLiteral("wrong"));
+    FtpAccount account = server_.account();
+    account.password = QStringLiteral("wrong");
+    client_.setAccount(account);
     try {
-        publisher_.publish(writeLocal("x\r\n"));
+        publisher_.publish(ReportFile(writeLocal("x\r\n")));
         FAIL() << "logged in with a wrong password";
     } catch (const Failure& f) {
         EXPECT_EQ(f.message(), QStringLiteral("Authentication failed.\n"));

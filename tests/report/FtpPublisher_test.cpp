@@ -1,10 +1,11 @@
 #include "ScriptedFtpPeer.h"
 
 #include "common/Failure.h"
-#include "common/Settings.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
+#include "report/ReportFile.h"
 #include "report/RemoteName.h"
+#include "support/FailureOf.h"
 #include "support/Recorders.h"
 
 #include <QDir>
@@ -30,8 +31,10 @@ const QString pathMark = QStringLiteral("<path>");
 
 #ifdef Q_OS_WIN
 const QString missingFileText = QStringLiteral("The system cannot find the file specified.");
+const QString deniedText = QStringLiteral("Access is denied.");
 #else
 const QString missingFileText = QStringLiteral("No such file or directory");
+const QString deniedText = QStringLiteral("Permission denied");
 #endif
 
 const Turn greeting = Turn::answer("", "220 Report server ready.");
@@ -57,19 +60,16 @@ struct PublishCase {
     QStringList wire;
     // nullopt: publishing succeeds. pathMark stands for the local file's full path.
     std::optional<QString> failure;
-    bool localFileMissing = false;
+    // What lies under the local file's name when publishing starts (not created by
+    // the writer): the report, nothing, or a link to another of the user's files.
+    enum class Local { Report, Missing, LinkToAnotherFile } local = Local::Report;
 };
 
 void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.name; }
 
-Settings ftpSettings(quint16 port)
+FtpAccount ftpAccount(quint16 port)
 {
-    Settings settings;
-    settings.ftpHost = QStringLiteral("127.0.0.1");
-    settings.ftpPort = port;
-    settings.ftpUsername = QStringLiteral("reporter");
-    settings.ftpPassword = QStringLiteral("secret");
-    return settings;
+    return {QStringLiteral("127.0.0.1"), port, QStringLiteral("reporter"), QStringLiteral("secret")};
 }
 
 class PublishFixture : public ::testing::Test {
@@ -96,14 +96,22 @@ TEST_P(PublishTest, FollowsTheWireSequence)
 {
     const PublishCase& c = GetParam();
     ScriptedFtpPeer peer(c.script);
-    client_.applySettings(ftpSettings(peer.port()));
-    if (c.localFileMissing) {
+    client_.setAccount(ftpAccount(peer.port()));
+    switch (c.local) {
+    case PublishCase::Local::Report:
+        break;
+    case PublishCase::Local::Missing:
         ASSERT_TRUE(QFile::remove(localPath_));
+        break;
+    case PublishCase::Local::LinkToAnotherFile:
+        ASSERT_TRUE(QFile::rename(localPath_, dir_.filePath(QStringLiteral("private.txt"))));
+        ASSERT_TRUE(QFile::link(dir_.filePath(QStringLiteral("private.txt")), localPath_));
+        break;
     }
 
     std::optional<QString> failure;
     try {
-        publisher_.publish(localPath_);
+        publisher_.publish(ReportFile(localPath_));
     } catch (const Failure& f) {
         failure = f.message();
     }
@@ -201,7 +209,37 @@ INSTANTIATE_TEST_SUITE_P(
         PublishCase{"MissingLocalFile",
                     {greeting, user, pass, type, cwd},
                     {userLine, passLine, typeLine, cwdLine, quitLine},
-                    QStringLiteral("Cannot open file \"%1\". %2").arg(pathMark, missingFileText), true},
+                    QStringLiteral("Cannot open file \"%1\". %2").arg(pathMark, missingFileText),
+                    PublishCase::Local::Missing},
+        // What a link names is never sent, however readable.
+        PublishCase{"LocalFileIsALink",
+                    {greeting, user, pass, type, cwd},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("Cannot open file \"%1\". %2").arg(pathMark, deniedText),
+                    PublishCase::Local::LinkToAnotherFile},
+        // Hostile and broken servers: each wait and each reply has its limit.
+        PublishCase{"PasswordEchoedInTheRefusalIsMasked",
+                    {greeting, user, Turn::answer("PASS ", "530-Password secret refused.\r\n530 Not secret, really.")},
+                    {userLine, passLine, quitLine},
+                    QStringLiteral("Password ******** refused.\nNot ********, really.\n")},
+        PublishCase{"EndlessLine",
+                    {greeting, user, pass, type, Turn::flood("CWD ", "550 " + QByteArray(64 * 1024, 'x'))},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("Reply line longer than 8192 bytes.")},
+        // Each piece of a flood breaks the limit on its own, so that a slow peer on a
+        // busy machine cannot turn the case into a time-out.
+        PublishCase{"EndlessContinuationLines", {Turn::flood("", QByteArray("220-Welcome\r\n").repeated(300))}, {},
+                    QStringLiteral("Reply longer than 200 lines.")},
+        PublishCase{"ContinuationLinesLongerThanTheReplyLimit",
+                    {greeting, user, pass, type,
+                     Turn::flood("CWD ", ("250-" + QByteArray(8000, 'y') + "\r\n").repeated(10))},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("Reply longer than 65536 bytes.")},
+        // A line well within the read limit each time, but no end to the reply.
+        PublishCase{"ContinuationLinesTrickling",
+                    {greeting, user, pass, type, Turn::trickle("CWD ", "250-Still working\r\n", 50)},
+                    {userLine, passLine, typeLine, cwdLine, quitLine},
+                    QStringLiteral("Read timed out.")},
         PublishCase{"PasvRefused",
                     {greeting, user, pass, type, cwd, Turn::answer("PASV", "502 PASV not allowed.")},
                     {userLine, passLine, typeLine, cwdLine, pasvLine, quitLine},
@@ -233,12 +271,12 @@ TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type,
                           Turn::answer("CWD ", "550 /httpdocs/quorvel/: No such file or directory.")});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     const QString expected = QStringLiteral("/httpdocs/quorvel/: No such file or directory.\n");
 
     for (int run = 1; run <= 2; ++run) {
         try {
-            publisher_.publish(localPath_);
+            publisher_.publish(ReportFile(localPath_));
             ADD_FAILURE() << "run " << run << " succeeded";
         } catch (const Failure& f) {
             EXPECT_EQ(f.message(), expected);
@@ -255,11 +293,11 @@ TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
 TEST_F(PublishFixture, FailedRemoteNameUploadsNothing)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     FtpPublisher publisher(client_, browser_, siteBaseUrl, RemoteName([] { return QUuid(); }));
 
     try {
-        publisher.publish(localPath_);
+        publisher.publish(ReportFile(localPath_));
         ADD_FAILURE() << "published without a remote name";
     } catch (const Failure& f) {
         EXPECT_EQ(f.message(), QStringLiteral("Could not create the report's remote name"));
@@ -278,11 +316,11 @@ TEST_F(PublishFixture, TheBrowserIsAskedOnlyAfterQuit)
         QStringList wire;
     };
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     WireAtOpen browser(peer);
     FtpPublisher publisher(client_, browser, siteBaseUrl, RemoteName([] { return fixedUuid; }));
 
-    publisher.publish(localPath_);
+    publisher.publish(ReportFile(localPath_));
 
     EXPECT_EQ(browser.wire, fullWire);
 }
@@ -290,17 +328,77 @@ TEST_F(PublishFixture, TheBrowserIsAskedOnlyAfterQuit)
 TEST_F(PublishFixture, EmptyFileIsStoredEmpty)
 {
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.applySettings(ftpSettings(peer.port()));
+    client_.setAccount(ftpAccount(peer.port()));
     QFile file(localPath_);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.close();
 
-    publisher_.publish(localPath_);
+    publisher_.publish(ReportFile(localPath_));
 
     ASSERT_TRUE(peer.waitForSessionsEnded(1));
     EXPECT_EQ(peer.stored(), QList<QByteArray>{QByteArray()});
     EXPECT_EQ(browser_.opened, QStringList{viewerAddress});
 }
+
+// A server that accepts the data connection and stops reading it: the upload fails
+// after the read limit without progress, and the client leaves with "QUIT".
+TEST_F(PublishFixture, ServerThatStopsReadingTheDataHoldsTheUploadOnlyForTheReadLimit)
+{
+    ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, Turn::stallData()});
+    client_.setAccount(ftpAccount(peer.port()));
+    // Far more than the socket buffers of both ends hold.
+    QFile file(localPath_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(QByteArray(16 * 1024 * 1024, 'r')), 16 * 1024 * 1024);
+    file.close();
+
+    EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(localPath_)); }), QStringLiteral("Read timed out."));
+    ASSERT_TRUE(peer.waitForSessionsEnded(1));
+    EXPECT_EQ(peer.problem(), QString());
+    EXPECT_EQ(peer.commands(), fullWire);
+    EXPECT_FALSE(client_.isConnected());
+    EXPECT_EQ(browser_.opened, QStringList());
+}
+
+// A user name or password that would end the command line early is refused before
+// the client connects: nothing reaches the server.
+struct LineBreakCase {
+    const char* name;
+    QString user;
+    QString password;
+    const char* failure;
+};
+
+void PrintTo(const LineBreakCase& c, std::ostream* os) { *os << c.name; }
+
+class LineBreakTest : public PublishFixture, public ::testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(LineBreakTest, IsRefusedBeforeConnecting)
+{
+    const LineBreakCase& c = GetParam();
+    ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
+    client_.setAccount({QStringLiteral("127.0.0.1"), peer.port(), c.user, c.password});
+
+    EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(localPath_)); }), QString::fromUtf8(c.failure));
+    EXPECT_EQ(peer.sessionsStarted(), 0);
+    EXPECT_EQ(browser_.opened, QStringList());
+}
+
+const QString goodUser = QStringLiteral("reporter");
+const QString goodPassword = QStringLiteral("secret");
+constexpr const char* passwordRefused = "The FTP password contains a line break or a NUL character.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Accounts, LineBreakTest,
+    ::testing::Values(
+        LineBreakCase{"PasswordWithCrLfAndACommand", goodUser, QStringLiteral("secret\r\nDELE index.html"),
+                      passwordRefused},
+        LineBreakCase{"PasswordWithLf", goodUser, QStringLiteral("secret\n"), passwordRefused},
+        LineBreakCase{"PasswordWithCr", goodUser, QStringLiteral("sec\rret"), passwordRefused},
+        LineBreakCase{"PasswordWithNul", goodUser, QString(QStringLiteral("sec")) + QChar(0) + u'x', passwordRefused},
+        LineBreakCase{"UserWithCrLf", QStringLiteral("reporter\r\nPASS x"), goodPassword,
+                      "The FTP user name contains a line break or a NUL character."}),
+    [](const ::testing::TestParamInfo<LineBreakCase>& info) { return info.param.name; });
 
 // Failures before any FTP exchange: nothing to script.
 struct ConnectCase {
@@ -327,23 +425,23 @@ TEST_P(ConnectFailureTest, FailsBeforeAnyCommand)
     FtpClient client(300);
     RecordingBrowser browser;
     FtpPublisher publisher(client, browser, siteBaseUrl);
-    Settings settings = ftpSettings(21);
+    FtpAccount account = ftpAccount(21);
     switch (c.target) {
     case ConnectCase::Target::EmptyHost:
-        settings.ftpHost.clear();
+        account.host.clear();
         break;
     case ConnectCase::Target::UnresolvableHost:
         // Rejected as a name before any lookup leaves the machine.
-        settings.ftpHost = QStringLiteral("report..invalid");
+        account.host = QStringLiteral("report..invalid");
         break;
     case ConnectCase::Target::ClosedPort:
-        settings.ftpPort = closedPort();
+        account.port = closedPort();
         break;
     }
-    client.applySettings(settings);
+    client.setAccount(account);
 
     try {
-        publisher.publish(QStringLiteral("relatorio.txt"));
+        publisher.publish(ReportFile());
         ADD_FAILURE() << "published";
     } catch (const Failure& f) {
         EXPECT_EQ(f.message(), QString::fromUtf8(c.failure));

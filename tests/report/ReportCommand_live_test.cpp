@@ -5,6 +5,7 @@
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"
+#include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
 #include "report/VisitQuery.h"
 
@@ -75,7 +76,7 @@ protected:
         conexao.settings.Port = cluster.port;
         conexao.settings.Password = cluster.password;
         conexao.settings.Database = cluster.utf8Database;
-        ftp.applySettings(server.settings());
+        ftp.setAccount(server.account());
     }
 
     // Runs the command; returns the failure that left it, empty when none did.
@@ -212,6 +213,25 @@ TEST_F(ReportCommandLive, AnUnwritableFolderWithoutAnEarlierFileFailsInPublishin
     EXPECT_TRUE(server.storedNames().isEmpty());
     EXPECT_TRUE(browser.opened.isEmpty());
 }
+
+// The case that once sent a file the link named to the server.
+TEST_F(ReportCommandLive, ALinkUnderTheReportsNameIsNeitherWrittenThroughNorPublished)
+{
+    QFile other(QStringLiteral("outro.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("PRIVADO\r\n");
+    other.close();
+    ASSERT_TRUE(QFile::link(QStringLiteral("outro.txt"), QStringLiteral("relatorio.txt")));
+
+    const QString failure = run(QStringLiteral("03"), QStringLiteral("2018"));
+
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("File access denied")});
+    EXPECT_EQ(failure, QStringLiteral("Cannot open file \"%1/relatorio.txt\". Permission denied").arg(cwd.path()));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("PRIVADO\r\n"));
+    EXPECT_TRUE(server.storedNames().isEmpty());
+    EXPECT_TRUE(browser.opened.isEmpty());
+}
 #endif
 
 // Writers that fail in ways the real one cannot be made to on demand.
@@ -225,6 +245,7 @@ public:
             throw std::runtime_error("not a failure of the program");
     }
     void writeRow(const QVariant&, const QVariant&, const QVariant&, const QVariant&) override { ++rows; }
+    ReportFile file() const override { return ReportFile(); }
     void close() override
     {
         ++closes;

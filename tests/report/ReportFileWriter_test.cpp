@@ -1,6 +1,8 @@
 #include "common/Failure.h"
 #include "report/CodePage.h"
 #include "report/ReportFileWriter.h"
+#include "support/FailureOf.h"
+#include "support/PlantedFile.h"
 #include "support/WithoutRootPrivileges.h"
 
 #include <QDateTime>
@@ -18,11 +20,16 @@
 #include <ostream>
 #include <string>
 
-#if defined(Q_OS_LINUX)
+#if defined(Q_OS_UNIX)
 #include <cerrno>
+#include <csignal>
 #include <cstring>
-#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mount.h>
 #endif
 
 // Readable values in failure messages.
@@ -59,28 +66,25 @@ void writeRows(ReportFileWriter& writer, const QList<Row>& rows)
         writer.writeRow(r.date, r.team, r.professional, r.count);
 }
 
-// The message of the Failure that action raises, or nullopt when it raises none.
-template <typename Action>
-std::optional<QString> failureOf(Action&& action)
-{
-    try {
-        action();
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return std::nullopt;
-}
-
-// Whether a descriptor of this process refers to the file (Linux; elsewhere false).
-bool processHoldsFile(const QString& name)
+// Whether a descriptor of this process has the file open for writing (Linux;
+// elsewhere false). The report file itself stays held for reading, for publishing.
+bool processHoldsFileForWriting(const QString& name)
 {
     const QString target = QFileInfo(name).canonicalFilePath();
     const QDir descriptors(QStringLiteral("/proc/self/fd"));
     const QStringList entries =
         descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        if (QFileInfo(descriptors.filePath(entry)).canonicalFilePath() == target)
+        if (QFileInfo(descriptors.filePath(entry)).canonicalFilePath() != target)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + entry);
+        if (!info.open(QIODevice::ReadOnly))
             return true;
+        // "flags:\t<octal>"; the access mode is in its lowest two bits.
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            if (line.startsWith("flags:") && (line.mid(6).trimmed().toUInt(nullptr, 8) & 3) != 0)
+                return true;
+        }
     }
     return false;
 }
@@ -112,11 +116,11 @@ protected:
         return file.readAll();
     }
 
-    // The writer is closed and no longer holds the file.
+    // The writer is closed and no longer holds the file for writing.
     void expectClosed(const ReportFileWriter& writer) const
     {
         EXPECT_FALSE(writer.isOpen());
-        EXPECT_FALSE(processHoldsFile(path(reportName)));
+        EXPECT_FALSE(processHoldsFileForWriting(path(reportName)));
     }
 
     QTemporaryDir directory_;
@@ -409,20 +413,118 @@ INSTANTIATE_TEST_SUITE_P(
                    false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ReportFileTest, FullDeviceFailsWithItsErrorNumberAndCloses)
+#if defined(Q_OS_UNIX)
+// Whatever lies under the report's name that is not a regular file of the user's
+// own: nothing is written through it or emptied, and nothing blocks.
+struct PlantedCase {
+    const char* name;
+    Planted what;
+    const char* failure;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportFilePlantedTest : public ReportFileTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(ReportFilePlantedTest, CreateRefusesItAndLeavesItAsItWas)
 {
-#if defined(Q_OS_LINUX)
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), path(reportName)));
+    const PlantedCase& c = GetParam();
+    const PlantedFile planted(directory_.path(), reportName, c.what);
+    if (!planted.failure().isEmpty()) {
+        GTEST_SKIP() << qPrintable(planted.failure());
+    }
+    ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
+
+    std::optional<QString> failure;
+    {
+        // The refusal must not rest on what root may or may not do.
+        WithoutRootPrivileges unprivileged;
+        if (!unprivileged.failure().isEmpty()) {
+            GTEST_SKIP() << qPrintable(unprivileged.failure());
+        }
+        failure = failureOf([&] { writer.create(); });
+    }
+
+    EXPECT_EQ(failure, QString::fromLatin1(c.failure));
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_FALSE(writer.file().wasCreated());
+    EXPECT_TRUE(planted.intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, ReportFilePlantedTest,
+    ::testing::Values(PlantedCase{"LinkToAnotherFile", Planted::LinkToAnotherFile, "File access denied"},
+                      PlantedCase{"DanglingLink", Planted::DanglingLink, "File access denied"},
+                      PlantedCase{"Fifo", Planted::Fifo, "File access denied"},
+                      PlantedCase{"FifoWithReader", Planted::FifoWithReader, "File access denied"},
+                      PlantedCase{"HardLinkToAnotherFile", Planted::HardLinkToAnotherFile, "File access denied"},
+                      PlantedCase{"ForeignOwnedFile", Planted::ForeignOwnedFile, "File access denied"},
+                      PlantedCase{"Folder", Planted::Folder, "I/O error 21"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A second report whose creation fails no longer vouches for the first one's file.
+TEST_F(ReportFileTest, FailedCreationForgetsTheFileMadeBefore)
+{
+    ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
+    writer.create();
+    writer.close();
+    ASSERT_TRUE(writer.file().wasCreated());
+
+    ASSERT_TRUE(QFile::remove(path(reportName)));
+    const PlantedFile planted(directory_.path(), reportName, Planted::LinkToAnotherFile);
+    ASSERT_EQ(planted.failure(), QString());
+    EXPECT_EQ(failureOf([&] { writer.create(); }), QStringLiteral("File access denied"));
+    EXPECT_FALSE(writer.file().wasCreated());
+}
+#endif
+
+#if defined(Q_OS_UNIX)
+// Lowers the largest file this process may write for the scope; writes beyond it
+// fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+TEST_F(ReportFileTest, FailedWriteAtCloseGivesItsErrorNumberAndCloses)
+{
     ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
     writer.create();
     writeRows(writer, {row(QDate(2018, 3, 5), "EQUIPE A", "AGENTE B", 12)});
 
-    EXPECT_EQ(failureOf([&] { writer.close(); }), QStringLiteral("I/O error 28"));
+    std::optional<QString> failure;
+    {
+        FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        failure = failureOf([&] { writer.close(); });
+    }
+
+    EXPECT_EQ(failure, QStringLiteral("I/O error %1").arg(EFBIG));
     expectClosed(writer);
-#else
-    GTEST_SKIP() << "needs /dev/full";
-#endif
+    EXPECT_EQ(reportBytes(), QByteArray("05/03/20")); // the first 8 bytes
 }
+#endif
 
 #if defined(Q_OS_LINUX)
 // A tmpfs of 64 KiB mounted for the scope; mounting needs root and a system that

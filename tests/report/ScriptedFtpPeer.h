@@ -3,7 +3,9 @@
 // A scripted FTP server on 127.0.0.1 for the client's tests. It runs on a thread of its
 // own, since the client blocks the test's thread, and plays the same script to every
 // control connection it accepts, recording each command line and the bytes of each
-// passive data connection.
+// passive data connection. Hostile turns flood the client, trickle a reply out, or
+// stop reading the data connection; the peer itself never holds more than one piece
+// of a flood unsent.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -25,7 +27,7 @@
 
 // One turn of the script: wait for a command, then answer.
 struct Turn {
-    enum class Kind { Reply, Close, Silent };
+    enum class Kind { Reply, Close, Silent, Flood, Trickle, StallData };
 
     // The start of the command line the client must send first; empty: none (the
     // greeting, or the reply after a transfer).
@@ -36,17 +38,33 @@ struct Turn {
     Kind kind = Kind::Reply;
     // Before answering, accept the data connection and read it to its end.
     bool receiveData = false;
+    // Trickle: the pause between two pieces.
+    int intervalMs = 0;
 
     static Turn answer(QByteArray command, QByteArray reply)
     {
-        return {std::move(command), std::move(reply), Kind::Reply, false};
+        return {std::move(command), std::move(reply), Kind::Reply, false, 0};
     }
     // Closes the control connection instead of answering.
-    static Turn closes(QByteArray command) { return {std::move(command), {}, Kind::Close, false}; }
+    static Turn closes(QByteArray command) { return {std::move(command), {}, Kind::Close, false, 0}; }
     // Never answers; the script ends here.
-    static Turn silent(QByteArray command) { return {std::move(command), {}, Kind::Silent, false}; }
+    static Turn silent(QByteArray command) { return {std::move(command), {}, Kind::Silent, false, 0}; }
     // The final reply of a transfer, sent once the data connection was read and closed.
-    static Turn afterData(QByteArray reply) { return {{}, std::move(reply), Kind::Reply, true}; }
+    static Turn afterData(QByteArray reply) { return {{}, std::move(reply), Kind::Reply, true, 0}; }
+    // Sends the piece (raw bytes, no line end added) again and again, as fast as the
+    // client takes it, until the client leaves; the script ends here.
+    static Turn flood(QByteArray command, QByteArray piece)
+    {
+        return {std::move(command), std::move(piece), Kind::Flood, false, 0};
+    }
+    // Sends the piece every intervalMs until the client leaves; the script ends here.
+    static Turn trickle(QByteArray command, QByteArray piece, int intervalMs)
+    {
+        return {std::move(command), std::move(piece), Kind::Trickle, false, intervalMs};
+    }
+    // Accepts the data connection and never reads from it, holding it open until the
+    // client leaves; the script ends here.
+    static Turn stallData() { return {{}, {}, Kind::StallData, false, 0}; }
 };
 
 class ScriptedFtpPeer {
@@ -154,6 +172,18 @@ private:
             case Turn::Kind::Silent:
                 awaitGoodbye(control, false);
                 return;
+            case Turn::Kind::Flood:
+            case Turn::Kind::Trickle:
+                flood(control, turn.reply, turn.intervalMs);
+                return;
+            case Turn::Kind::StallData: {
+                const std::unique_ptr<QTcpSocket> unread = accept(data.get());
+                // A small window, so the client's writes stall after a few megabytes.
+                if (unread)
+                    unread->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+                awaitGoodbye(control, false);
+                return;
+            }
             }
         }
         awaitGoodbye(control, true);
@@ -188,13 +218,34 @@ private:
             .replace("{p2}", QByteArray::number(port % 256));
     }
 
-    void receive(QTcpServer* data)
+    // Sends the piece again and again (every intervalMs, or whenever the last one has
+    // left) and records what the client says meanwhile, until the client leaves.
+    void flood(QTcpSocket& control, const QByteArray& piece, int intervalMs)
+    {
+        while (!stop_ && control.state() == QAbstractSocket::ConnectedState) {
+            if (control.bytesToWrite() == 0)
+                control.write(piece);
+            control.waitForBytesWritten(pollMs);
+            control.waitForReadyRead(intervalMs > 0 ? intervalMs : 1);
+            while (control.canReadLine())
+                record(control.readLine());
+        }
+    }
+
+    std::unique_ptr<QTcpSocket> accept(QTcpServer* data)
     {
         if (!data || !data->waitForNewConnection(5000)) {
             noteProblem(QStringLiteral("no data connection"));
-            return;
+            return nullptr;
         }
-        std::unique_ptr<QTcpSocket> socket(data->nextPendingConnection());
+        return std::unique_ptr<QTcpSocket>(data->nextPendingConnection());
+    }
+
+    void receive(QTcpServer* data)
+    {
+        const std::unique_ptr<QTcpSocket> socket = accept(data);
+        if (!socket)
+            return;
         QByteArray bytes;
         while (!stop_) {
             socket->waitForReadyRead(pollMs);
@@ -215,7 +266,12 @@ private:
                 return std::nullopt;
             control.waitForReadyRead(pollMs);
         }
-        QByteArray line = control.readLine();
+        return record(control.readLine());
+    }
+
+    // The command line without its line end, recorded.
+    QByteArray record(QByteArray line)
+    {
         while (line.endsWith('\n') || line.endsWith('\r'))
             line.chop(1);
         std::lock_guard lock(mutex_);

@@ -38,14 +38,9 @@ FtpTestServer::~FtpTestServer()
     process_.waitForFinished(10000);
 }
 
-Settings FtpTestServer::settings() const
+FtpAccount FtpTestServer::account() const
 {
-    Settings settings;
-    settings.ftpHost = QStringLiteral("127.0.0.1");
-    settings.ftpPort = port_;
-    settings.ftpUsername = user;
-    settings.ftpPassword = password;
-    return settings;
+    return {QStringLiteral("127.0.0.1"), port_, user, password};
 }
 
 QStringList FtpTestServer::storedNames() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Settings.h"
+#include "report/FtpAccount.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -18,8 +18,8 @@ public:
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;
 
-    // Settings with the server's host, port, user and password.
-    Settings settings() const;
+    // The server's host, port, user and password.
+    FtpAccount account() const;
 
     // The names stored in httpdocs/quorvel/, sorted.
     QStringList storedNames() const;

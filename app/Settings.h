@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/FtpAccount.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,10 +11,12 @@ struct Settings {
     QString ftpHost;
     QString ftpUsername;
     QString ftpPassword;
-    quint16 ftpPort = 21;
+    quint16 ftpPort = FtpAccount::defaultPort;
     QString siteBaseUrl;
     QString releaseNotesUrl;
     QString contactLine;
     // Empty: the system's code page.
     QString reportCodePage;
+
+    FtpAccount ftpAccount() const { return {ftpHost, ftpPort, ftpUsername, ftpPassword}; }
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+
+class QFile;
+
+// The report file, named here once, and the file on disk the writer made under that
+// name. The writer creates it through createForWriting(); publishing reads it through
+// openForReading(), from the very file that was created (this object holds it open),
+// so a name swapped for a link or another file in between changes nothing sent.
+//
+// Our file is a regular file, not a symbolic link, with one name only, owned by the
+// user running the program. When creation failed (or never ran), an earlier file of
+// that name is read only when it is such a file.
+class ReportFile {
+public:
+    static QString defaultName() { return QStringLiteral("relatorio.txt"); }
+
+    // name: relative names are taken in the working directory at each call.
+    explicit ReportFile(QString name = defaultName());
+
+    const QString& name() const noexcept { return name_; }
+    // Whether createForWriting() made the file this object holds.
+    bool wasCreated() const noexcept { return created_ != nullptr; }
+
+    // Creates the file, or empties an existing one of our own, for writing, without
+    // following a link and without blocking on a FIFO. Returns the descriptor (a
+    // HANDLE on Windows) for the caller to close, or -1 with the system's error number
+    // in error; a file that is not ours gives the number of denied access. Forgets any
+    // earlier creation first, and holds the new file open until this object and its
+    // copies are gone.
+    qintptr createForWriting(int& error);
+
+    // Opens the file for reading from its first byte: the created one when there was a
+    // creation, else an earlier one of our own under the name, shared for reading and
+    // writing with other handles. Raises Failure "Cannot open file "<full path>".
+    // <system text>", with the text of denied access for a file that is not our own.
+    std::unique_ptr<QFile> openForReading() const;
+
+private:
+    class HeldFile;
+
+    QString name_;
+    std::shared_ptr<const HeldFile> created_;
+};

@@ -103,6 +103,23 @@ TEST(ClientLibrary, ALibraryInATrustedPlaceIsLoadedButWithoutTheClientFunctionsR
     EXPECT_TRUE(marker.libraryRan());
 }
 
+// Each load names the library by its descriptor, and the dynamic loader hands out a
+// library again for a name it has seen: the load after another one must still get the
+// file it checked, and loading one file again gives the same functions.
+TEST(ClientLibrary, EachLoadGetsTheFileItCheckedWhateverWasLoadedBefore)
+{
+    MarkerWatch marker;
+    QTemporaryDir first;
+    QTemporaryDir second;
+    const QString markerLocation = LibraryLayout::layOut(first.path(), LibraryLayout::markerLibrary());
+    const QString clientLocation = LibraryLayout::layOut(second.path(), LibraryLayout::systemClientLibrary());
+    EXPECT_EQ(loadFailure(markerLocation), foundButNotLoaded(markerLocation));
+    const PgApi api = ClientLibrary::load(clientLocation);
+    EXPECT_NE(api.connectdb, nullptr);
+    EXPECT_EQ(ClientLibrary::load(clientLocation).connectdb, api.connectdb);
+    EXPECT_EQ(loadFailure(markerLocation), foundButNotLoaded(markerLocation));
+}
+
 struct Planted {
     const char* name;
     // Changes a trusted layout of the marker library at `location` below `folder`.

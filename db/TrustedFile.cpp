@@ -10,6 +10,14 @@
 
 namespace {
 
+// A folder is opened to be checked and searched, not read: one the user may only pass
+// through (mode 0711) is fine. O_PATH is Linux's; elsewhere reading is needed.
+#ifdef O_PATH
+constexpr int kFolderAccess = O_PATH;
+#else
+constexpr int kFolderAccess = O_RDONLY;
+#endif
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -73,12 +81,12 @@ int openTrustedFile(const QString& path)
         return -1;
     const QByteArray fileName = QFile::encodeName(steps.takeLast());
 
-    Descriptor folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor folder(::open("/", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0 || !trustedFolder(folder.get()))
         return -1;
     for (const QString& step : steps) {
         folder.reset(::openat(folder.get(), QFile::encodeName(step).constData(),
-                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+                              kFolderAccess | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (folder.get() < 0 || !trustedFolder(folder.get()))
             return -1;
     }

@@ -93,13 +93,24 @@ TEST(ClientLibrary, AFileThatIsNoLibrarySaysItWasFoundButNotLoaded)
 
 // The marker library laid out where every check passes is loaded (its constructor
 // runs), and lacking the client functions it is refused: this is what the planted
-// cases below would show if a check let them through.
+// cases below would show if a check let them through. The program folder may be one
+// the user can pass through but not list.
 TEST(ClientLibrary, ALibraryInATrustedPlaceIsLoadedButWithoutTheClientFunctionsRefused)
 {
     MarkerWatch marker;
     QTemporaryDir programFolder;
     const QString location = LibraryLayout::layOut(programFolder.path(), LibraryLayout::markerLibrary());
-    EXPECT_EQ(loadFailure(location), foundButNotLoaded(location));
+    ASSERT_TRUE(QFile::setPermissions(programFolder.path(), QFileDevice::ExeOwner | QFileDevice::WriteOwner
+                                                                 | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+    QString failure;
+    {
+        WithoutRootPrivileges unprivileged;
+        if (!unprivileged.failure().isEmpty())
+            GTEST_SKIP() << qPrintable(unprivileged.failure());
+        failure = loadFailure(location);
+    }
+    QFile::setPermissions(programFolder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(failure, foundButNotLoaded(location));
     EXPECT_TRUE(marker.libraryRan());
 }
 
@@ -159,6 +170,7 @@ void expectNeverRun(const Planted& row)
     {
         // The program runs as a plain user: root's permission override plays no part.
         WithoutRootPrivileges unprivileged;
+        ASSERT_TRUE(unprivileged.failure().isEmpty()) << qPrintable(unprivileged.failure());
         EXPECT_EQ(loadFailure(location), foundButNotLoaded(location));
     }
     EXPECT_FALSE(marker.libraryRan());

@@ -28,6 +28,7 @@ QIcon programIcon()
 
 int main(int argc, char** argv)
 {
+    // Before anything loads a library: none is ever looked for in the working directory.
     ClientLibrary::restrictLibrarySearch();
     // Fractional scale factors (150 % and the like) scale the window exactly rather
     // than rounded to a whole factor.

@@ -38,25 +38,24 @@ cmake --build "$sanitize_build" --parallel 2
 step "tests under the sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 run_ctest "$sanitize_build" "$@"
 
 step "fuzz build"
 cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
 cmake --build "$fuzz_build" --parallel 2
-found=0
-for fuzzer in "$fuzz_build"/tests/fuzz/*_fuzz; do
-    [ -x "$fuzzer" ] || continue
-    found=1
-    name=$(basename "$fuzzer" _fuzz)
+# One program per source, so a program left in the build folder by a source since
+# removed is not run.
+sources=("$root"/tests/fuzz/*_fuzz.cpp)
+[ -e "${sources[0]}" ] || { echo "no fuzz programs in tests/fuzz" >&2; exit 1; }
+for source in "${sources[@]}"; do
+    name=$(basename "$source" _fuzz.cpp)
     step "fuzzing $name for ${fuzz_seconds}s"
     corpus=$(mktemp -d)
     if [ -d "$root/tests/fuzz/corpus/$name" ]; then cp -R "$root/tests/fuzz/corpus/$name/." "$corpus/"; fi
     # A crash leaves its input in the fuzz build folder, named in the output.
-    (cd "$fuzz_build" && "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 "$corpus")
+    (cd "$fuzz_build" && "$fuzz_build/tests/fuzz/${name}_fuzz" -max_total_time="$fuzz_seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 "$corpus")
     rm -rf "$corpus"
 done
-[ "$found" = 1 ] || { echo "no fuzz programs were built" >&2; exit 1; }
 step "all passed"

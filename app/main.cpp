@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "common/AppTitle.h"
 #include "common/HandlerGuard.h"
+#include "db/ClientLibrary.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,6 +28,8 @@ QIcon programIcon()
 
 int main(int argc, char** argv)
 {
+    // Before anything loads a library: none is ever looked for in the working directory.
+    ClientLibrary::restrictLibrarySearch();
     // Fractional scale factors (150 % and the like) scale the window exactly rather
     // than rounded to a whole factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -1,17 +1,61 @@
 #!/usr/bin/env bash
-# Installs everything, builds with warnings as errors, starts a throwaway PostgreSQL 15
-# cluster on a free loopback port and runs every test. Exits non-zero on any failure.
+# Installs everything, starts a throwaway PostgreSQL 15 cluster on a free loopback port
+# and runs, stopping at the first failure (non-zero exit):
+# 1. the ordinary build, with warnings as errors, and every test on it;
+# 2. a second build of the whole suite with AddressSanitizer (LeakSanitizer on) and
+#    UndefinedBehaviorSanitizer, and every test on it again;
+# 3. the libFuzzer programs of tests/fuzz, built with clang, each run for
+#    $QUORVEL_FUZZ_SECONDS (default 30) on a copy of its corpus; any crash fails.
+# Arguments are passed to both ctest runs (scripts/test.sh -L unit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
+sanitize_build="$root/build-sanitize"
+fuzz_build="$root/build-fuzz"
+fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
 "$root/scripts/packages.sh" test
 
+source "$root/scripts/test-postgres.sh"
+
+step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+
+run_ctest() {
+    (cd "$1" && ctest --output-on-failure --no-tests=error --timeout 600 "${@:2}")
+}
+
+step "ordinary build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON
 cmake --build "$build" --parallel 2
-
-source "$root/scripts/test-postgres.sh"
 start_test_postgres
+step "tests"
+run_ctest "$build" "$@"
 
-cd "$build"
-ctest --output-on-failure --no-tests=error --timeout 600 "$@"
+step "sanitizer build"
+cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+    -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON
+cmake --build "$sanitize_build" --parallel 2
+step "tests under the sanitizers"
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_ctest "$sanitize_build" "$@"
+
+step "fuzz build"
+cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
+cmake --build "$fuzz_build" --parallel 2
+# One program per source, so a program left in the build folder by a source since
+# removed is not run.
+sources=("$root"/tests/fuzz/*_fuzz.cpp)
+[ -e "${sources[0]}" ] || { echo "no fuzz programs in tests/fuzz" >&2; exit 1; }
+for source in "${sources[@]}"; do
+    name=$(basename "$source" _fuzz.cpp)
+    step "fuzzing $name for ${fuzz_seconds}s"
+    corpus=$(mktemp -d)
+    if [ -d "$root/tests/fuzz/corpus/$name" ]; then cp -R "$root/tests/fuzz/corpus/$name/." "$corpus/"; fi
+    # A crash leaves its input in the fuzz build folder, named in the output.
+    (cd "$fuzz_build" && "$fuzz_build/tests/fuzz/${name}_fuzz" -max_total_time="$fuzz_seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 "$corpus")
+    rm -rf "$corpus"
+done
+step "all passed"

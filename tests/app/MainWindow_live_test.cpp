@@ -32,7 +32,6 @@ protected:
 
     MainWindowLive()
     {
-        cwd.layOutClientLibrary();
         const FtpAccount ftp = server.account();
         settings.ftpHost = ftp.host;
         settings.ftpPort = ftp.port;

@@ -59,8 +59,9 @@ qint64 lengthOf(qint64 value, qint64 scaleTop, int full)
 
 } // namespace
 
-BarChart::BarChart(QString title, QString description, std::vector<Bar> bars)
-    : title_(std::move(title)), description_(std::move(description)), bars_(std::move(bars))
+BarChart::BarChart(QString title, QString description, std::vector<Bar> bars, QString caption)
+    : title_(std::move(title)), description_(std::move(description)), bars_(std::move(bars)),
+      caption_(std::move(caption))
 {
 }
 
@@ -91,7 +92,10 @@ qint64 BarChart::scaleTop(qint64* step) const
 
 void BarChart::writeOpening(HtmlWriter& page, int width, int height) const
 {
-    page.raw(u"<figure class=\"grafico\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 ")
+    page.raw(u"<figure class=\"grafico\">");
+    if (!caption_.isEmpty())
+        page.raw(u"<figcaption>").text(caption_).raw(u"</figcaption>");
+    page.raw(u"<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 ")
         .raw(n(width))
         .raw(u" ")
         .raw(n(height))

@@ -221,8 +221,13 @@ TEST(ReportPageTest, GridHoldsEachProfessionalsVisitsPerDayWithTotals)
     EXPECT_EQ(other->cell(QStringLiteral("Bruno Araújo"), 9), QStringLiteral("0")); // a line with no visit
     EXPECT_EQ(other->teamTotal(), QStringLiteral("8"));
 
-    const Element* summary = teamSection(page, QStringLiteral("EACS Vila Rica"))->first(QStringLiteral("p"));
-    EXPECT_EQ(summary->simpleText(), QStringLiteral("Equipe · 2 profissionais · 2 dias com visitas · 8 visitas"));
+    const Element* section = teamSection(page, QStringLiteral("EACS Vila Rica"));
+    const auto classed = [section](const QString& name) {
+        return section->descendants([&](const Element& e) { return e.hasClass(name); }).at(0)->simpleText();
+    };
+    EXPECT_EQ(classed(QStringLiteral("resumo")), QStringLiteral("Equipe · 2 profissionais · 2 dias com visitas · 8 visitas"));
+    // On paper each team's page says which report it belongs to.
+    EXPECT_EQ(classed(QStringLiteral("soimpressao")), QStringLiteral("Relatório de visitas domiciliares · junho de 2026"));
 }
 
 TEST(ReportPageTest, SaturdaysAndSundaysAreMarkedDownTheWholeColumn)
@@ -577,7 +582,7 @@ TEST(ReportPageTest, PrintsOnA4LandscapeOneTeamPerPageWithoutTheBar)
     ASSERT_GE(print, 0);
     const QString printRules = css.mid(print);
     EXPECT_TRUE(printRules.contains(QStringLiteral(".equipe,.separadas{break-before:page}")));
-    EXPECT_TRUE(printRules.contains(QStringLiteral(".barra,.semimpressao{display:none}")));
+    EXPECT_TRUE(printRules.contains(QStringLiteral(".barra{display:none}")));
     // The rules name what the page has: every team a section "equipe", the bar a
     // "barra" holding the page's navigation.
     EXPECT_EQ(teamsInOrder(page).size(), 2u);

@@ -17,6 +17,7 @@ constexpr int slot = 30;  // width given to each bar
 constexpr int bar = 20;
 constexpr int bottom = 34; // the day and the day of the week
 constexpr int right = 12;
+constexpr int digitWidth = 6; // of the values' bold 10-unit digits, dots included, about
 } // namespace columns
 
 namespace rows {
@@ -126,11 +127,21 @@ void BarChart::writeColumns(HtmlWriter& page) const
 {
     using namespace columns;
     const int count = static_cast<int>(bars_.size());
-    const int width = left + count * slot + right;
-    const int height = top + plot + bottom;
-    const int baseline = top + plot;
     qint64 step = 1;
     const qint64 topValue = scaleTop(&step);
+
+    // Values wider than a bar's slot ("10.506") stand upright above their bars, with
+    // room above the tallest one.
+    qsizetype widestValue = 0;
+    for (const Bar& bar : bars_)
+        widestValue = std::max(widestValue, BrazilianText::number(bar.value).size());
+    const int valueLength = static_cast<int>(widestValue) * digitWidth;
+    const bool upright = valueLength > slot - 4;
+    const int plotTop = upright ? top + valueLength : top;
+
+    const int width = left + count * slot + right;
+    const int height = plotTop + plot + bottom;
+    const int baseline = plotTop + plot;
 
     writeOpening(page, width, height);
 
@@ -175,14 +186,26 @@ void BarChart::writeColumns(HtmlWriter& page) const
                 .raw(n(length))
                 .raw(u"\" fill=\"")
                 .raw(fill(bar.shade))
-                .raw(u"\"/>")
-                .raw(u"<text class=\"valor\" x=\"")
-                .raw(n(middle))
-                .raw(u"\" y=\"")
-                .raw(n(baseline - length - 4))
-                .raw(u"\" text-anchor=\"middle\">")
-                .number(bar.value)
-                .raw(u"</text>");
+                .raw(u"\"/>");
+            const qint64 valueY = baseline - length - 4;
+            if (upright) {
+                page.raw(u"<text class=\"valor\" x=\"")
+                    .raw(n(middle + 3))
+                    .raw(u"\" y=\"")
+                    .raw(n(valueY))
+                    .raw(u"\" transform=\"rotate(-90 ")
+                    .raw(n(middle + 3))
+                    .raw(u" ")
+                    .raw(n(valueY))
+                    .raw(u")\">");
+            } else {
+                page.raw(u"<text class=\"valor\" x=\"")
+                    .raw(n(middle))
+                    .raw(u"\" y=\"")
+                    .raw(n(valueY))
+                    .raw(u"\" text-anchor=\"middle\">");
+            }
+            page.number(bar.value).raw(u"</text>");
         }
         page.raw(u"<text class=\"eixo\" x=\"")
             .raw(n(middle))

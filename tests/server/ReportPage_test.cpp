@@ -363,6 +363,30 @@ TEST(ReportPageTest, ChartsCarryTitlesAndATextLabelForEveryBar)
                                            QStringLiteral("Ângela Dias: 9 visitas")}));
 }
 
+TEST(ReportPageTest, DayValuesTooWideForTheirBarsStandUpright)
+{
+    // Three digits fit beside each other over a bar; "10.506" would run into its
+    // neighbours' values.
+    for (const qint64 busiest : {999LL, 10506LL}) {
+        VisitReport report;
+        report.counts = {visit("A", "P", "2026-06-01", busiest), visit("A", "P", "2026-06-02", 5)};
+        const PageTree page = render(report);
+        const Element* chart = page.byId(QStringLiteral("resumo"))->first(QStringLiteral("svg"));
+        const std::vector<const Element*> values = chart->descendants([](const Element& e) {
+            return e.hasClass(QStringLiteral("valor"));
+        });
+        ASSERT_EQ(values.size(), 2u);
+        for (const Element* value : values) {
+            EXPECT_EQ(value->attribute(QStringLiteral("transform")).startsWith(QStringLiteral("rotate(-90 ")),
+                      busiest > 999)
+                << busiest;
+        }
+        // Upright values get room above the plot: the tallest bar's value stays inside.
+        const Element* tallestValue = values[0];
+        EXPECT_GE(tallestValue->attribute(QStringLiteral("y")).toInt() - (busiest > 999 ? 6 * 6 : 10), 0);
+    }
+}
+
 TEST(ReportPageTest, LongNamesAreShortenedInChartsButWholeInTheirTitles)
 {
     const QString longName = QStringLiteral("Maria Aparecida dos Santos Conceição de Oliveira e Silva Júnior");

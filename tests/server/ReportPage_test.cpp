@@ -22,8 +22,8 @@ using Element = PageTree::Element;
 
 VisitCount visit(const char* team, const char* professional, const char* isoDate, qint64 visits)
 {
-    return {QString::fromUtf8(team), QString::fromUtf8(professional), QDate::fromString(QString::fromLatin1(isoDate), Qt::ISODate),
-            visits};
+    return {QString::fromUtf8(team), QString::fromUtf8(professional),
+            QDate::fromString(QString::fromLatin1(isoDate), Qt::ISODate), visits};
 }
 
 QDateTime receivedAt()
@@ -225,9 +225,11 @@ TEST(ReportPageTest, GridHoldsEachProfessionalsVisitsPerDayWithTotals)
     const auto classed = [section](const QString& name) {
         return section->descendants([&](const Element& e) { return e.hasClass(name); }).at(0)->simpleText();
     };
-    EXPECT_EQ(classed(QStringLiteral("resumo")), QStringLiteral("Equipe · 2 profissionais · 2 dias com visitas · 8 visitas"));
+    EXPECT_EQ(classed(QStringLiteral("resumo")),
+              QStringLiteral("Equipe · 2 profissionais · 2 dias com visitas · 8 visitas"));
     // On paper each team's page says which report it belongs to.
-    EXPECT_EQ(classed(QStringLiteral("soimpressao")), QStringLiteral("Relatório de visitas domiciliares · junho de 2026"));
+    EXPECT_EQ(classed(QStringLiteral("soimpressao")),
+              QStringLiteral("Relatório de visitas domiciliares · junho de 2026"));
 }
 
 TEST(ReportPageTest, SaturdaysAndSundaysAreMarkedDownTheWholeColumn)
@@ -393,7 +395,8 @@ TEST(ReportPageTest, LongNamesAreShortenedInChartsButWholeInTheirTitles)
     VisitReport report;
     report.counts = {{QStringLiteral("Equipe"), longName, QDate(2026, 6, 1), 3}};
     const PageTree page = render(report);
-    const Element* bar = teamSection(page, QStringLiteral("Equipe"))->first(QStringLiteral("svg"))->first(QStringLiteral("g"));
+    const Element* chart = teamSection(page, QStringLiteral("Equipe"))->first(QStringLiteral("svg"));
+    const Element* bar = chart->first(QStringLiteral("g"));
     EXPECT_EQ(bar->first(QStringLiteral("title"))->simpleText(), longName + QStringLiteral(": 3 visitas"));
     const QString shown = bar->first(QStringLiteral("text"))->simpleText();
     EXPECT_TRUE(shown.endsWith(u'…')) << shown.toStdString();
@@ -456,7 +459,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Saúde &amp; Vida &lt;b&gt; &")},
         HostileCase{"CommentAndCdata", QStringLiteral("<!-- a --> ]]> <![CDATA[x]]>"),
                     QStringLiteral("<!-- a --> ]]> <![CDATA[x]]>")},
-        HostileCase{"ControlCharacters", QStringLiteral("a\x01z\x1b[0m\u0085"), QStringLiteral("a\uFFFDz\uFFFD[0m\uFFFD")},
+        HostileCase{"ControlCharacters", QStringLiteral("a\x01z\x1b[0m\u0085"),
+                    QStringLiteral("a\uFFFDz\uFFFD[0m\uFFFD")},
         HostileCase{"Noncharacter", QStringLiteral("x\uFFFFy"), QStringLiteral("x\uFFFDy")}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -473,7 +477,8 @@ TEST(ReportPageTest, SetAsideLinesAreListedApartAndLeftOutOfTheTotals)
     ASSERT_NE(section, nullptr);
     const QString text = section->simpleText();
     EXPECT_TRUE(text.contains(QStringLiteral("2 linhas do arquivo não foram consideradas"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Os totais deste relatório não incluem estas linhas."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Os totais deste relatório não incluem estas linhas.")))
+        << text.toStdString();
     std::vector<std::vector<QString>> rows;
     for (const Element* row : section->first(QStringLiteral("tbody"))->children(QStringLiteral("tr"))) {
         std::vector<QString> cells;
@@ -482,7 +487,8 @@ TEST(ReportPageTest, SetAsideLinesAreListedApartAndLeftOutOfTheTotals)
         rows.push_back(cells);
     }
     EXPECT_EQ(rows, (std::vector<std::vector<QString>>{
-                        {QStringLiteral("3"), QStringLiteral("31/02/2026;ESF São João;Ana;4"), QStringLiteral("Data inválida")},
+                        {QStringLiteral("3"), QStringLiteral("31/02/2026;ESF São João;Ana;4"),
+                         QStringLiteral("Data inválida")},
                         {QStringLiteral("12"), QStringLiteral("01/06/2026;ESF;Centro;Bia;2"),
                          QStringLiteral("Nome com ';': campos demais")}}));
 
@@ -490,7 +496,8 @@ TEST(ReportPageTest, SetAsideLinesAreListedApartAndLeftOutOfTheTotals)
     const Element* warning = page.byId(QStringLiteral("resumo"))->descendants([](const Element& e) {
         return e.hasClass(QStringLiteral("aviso"));
     }).at(0);
-    EXPECT_TRUE(warning->simpleText().contains(QStringLiteral("2 linhas do arquivo não foram consideradas e não entram nos totais")));
+    EXPECT_TRUE(warning->simpleText().contains(
+        QStringLiteral("2 linhas do arquivo não foram consideradas e não entram nos totais")));
     EXPECT_EQ(warning->first(QStringLiteral("a"))->attribute(QStringLiteral("href")), QStringLiteral("#separadas"));
     EXPECT_EQ(totals(page).value(QStringLiteral("Visitas")), QStringLiteral("23"));
 }
@@ -501,7 +508,8 @@ TEST(ReportPageTest, OneSetAsideLineIsSpokenOfInTheSingular)
     report.setAside = {{5, QStringLiteral("x"), QStringLiteral("Linha sem campos")}};
     const QString text = render(report).byId(QStringLiteral("separadas"))->simpleText();
     EXPECT_TRUE(text.contains(QStringLiteral("1 linha do arquivo não foi considerada"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Os totais deste relatório não incluem esta linha."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Os totais deste relatório não incluem esta linha.")))
+        << text.toStdString();
 }
 
 TEST(ReportPageTest, ReportWithoutCountsSaysSoAndStillListsSetAsideLines)
@@ -521,7 +529,8 @@ TEST(ReportPageTest, ReportWithoutCountsSaysSoAndStillListsSetAsideLines)
         EXPECT_TRUE(totals(page).isEmpty());
         EXPECT_TRUE(teamsInOrder(page).empty());
         EXPECT_TRUE(page.all(QStringLiteral("svg")).empty());
-        EXPECT_TRUE(page.byId(QStringLiteral("resumo"))->simpleText().contains(QStringLiteral("Recebido em 01/07/2026")));
+        const QString heading = page.byId(QStringLiteral("resumo"))->simpleText();
+        EXPECT_TRUE(heading.contains(QStringLiteral("Recebido em 01/07/2026"))) << heading.toStdString();
         EXPECT_EQ(page.byId(QStringLiteral("separadas")) != nullptr, withSetAside);
     }
 }
@@ -578,7 +587,8 @@ TEST(ReportPageTest, PageLoadsNothingAndRunsNothing)
 {
     VisitReport withEverything = june();
     withEverything.setAside = {{2, QStringLiteral("<img src=\"http://example.com/x.png\">"), QStringLiteral("?")}};
-    withEverything.counts.push_back(visit("<link rel=\"stylesheet\" href=\"https://x\"/>", "url(http://x)", "2026-06-02", 1));
+    withEverything.counts.push_back(
+        visit("<link rel=\"stylesheet\" href=\"https://x\"/>", "url(http://x)", "2026-06-02", 1));
     const QString address = QStringLiteral("/quorvel/csv?f=0F8C1A2B-3D4E-4F60-8A9B-0C1D2E3F4A5B");
     for (const VisitReport& report : {withEverything, VisitReport{}}) {
         const PageTree page = render(report, address);

@@ -17,6 +17,7 @@ constexpr int slot = 30;  // width given to each bar
 constexpr int bar = 20;
 constexpr int bottom = 34; // the day and the day of the week
 constexpr int right = 12;
+constexpr int digitWidth = 6; // of the values' bold 10-unit digits, dots included, about
 } // namespace columns
 
 namespace rows {
@@ -59,8 +60,9 @@ qint64 lengthOf(qint64 value, qint64 scaleTop, int full)
 
 } // namespace
 
-BarChart::BarChart(QString title, QString description, std::vector<Bar> bars)
-    : title_(std::move(title)), description_(std::move(description)), bars_(std::move(bars))
+BarChart::BarChart(QString title, QString description, std::vector<Bar> bars, QString caption)
+    : title_(std::move(title)), description_(std::move(description)), bars_(std::move(bars)),
+      caption_(std::move(caption))
 {
 }
 
@@ -91,7 +93,10 @@ qint64 BarChart::scaleTop(qint64* step) const
 
 void BarChart::writeOpening(HtmlWriter& page, int width, int height) const
 {
-    page.raw(u"<figure class=\"grafico\"><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 ")
+    page.raw(u"<figure class=\"grafico\">");
+    if (!caption_.isEmpty())
+        page.raw(u"<figcaption>").text(caption_).raw(u"</figcaption>");
+    page.raw(u"<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 ")
         .raw(n(width))
         .raw(u" ")
         .raw(n(height))
@@ -122,11 +127,21 @@ void BarChart::writeColumns(HtmlWriter& page) const
 {
     using namespace columns;
     const int count = static_cast<int>(bars_.size());
-    const int width = left + count * slot + right;
-    const int height = top + plot + bottom;
-    const int baseline = top + plot;
     qint64 step = 1;
     const qint64 topValue = scaleTop(&step);
+
+    // Values wider than a bar's slot ("10.506") stand upright above their bars, with
+    // room above the tallest one.
+    qsizetype widestValue = 0;
+    for (const Bar& bar : bars_)
+        widestValue = std::max(widestValue, BrazilianText::number(bar.value).size());
+    const int valueLength = static_cast<int>(widestValue) * digitWidth;
+    const bool upright = valueLength > slot - 4;
+    const int plotTop = upright ? top + valueLength : top;
+
+    const int width = left + count * slot + right;
+    const int height = plotTop + plot + bottom;
+    const int baseline = plotTop + plot;
 
     writeOpening(page, width, height);
 
@@ -171,14 +186,26 @@ void BarChart::writeColumns(HtmlWriter& page) const
                 .raw(n(length))
                 .raw(u"\" fill=\"")
                 .raw(fill(bar.shade))
-                .raw(u"\"/>")
-                .raw(u"<text class=\"valor\" x=\"")
-                .raw(n(middle))
-                .raw(u"\" y=\"")
-                .raw(n(baseline - length - 4))
-                .raw(u"\" text-anchor=\"middle\">")
-                .number(bar.value)
-                .raw(u"</text>");
+                .raw(u"\"/>");
+            const qint64 valueY = baseline - length - 4;
+            if (upright) {
+                page.raw(u"<text class=\"valor\" x=\"")
+                    .raw(n(middle + 3))
+                    .raw(u"\" y=\"")
+                    .raw(n(valueY))
+                    .raw(u"\" transform=\"rotate(-90 ")
+                    .raw(n(middle + 3))
+                    .raw(u" ")
+                    .raw(n(valueY))
+                    .raw(u")\">");
+            } else {
+                page.raw(u"<text class=\"valor\" x=\"")
+                    .raw(n(middle))
+                    .raw(u"\" y=\"")
+                    .raw(n(valueY))
+                    .raw(u"\" text-anchor=\"middle\">");
+            }
+            page.number(bar.value).raw(u"</text>");
         }
         page.raw(u"<text class=\"eixo\" x=\"")
             .raw(n(middle))

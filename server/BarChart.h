@@ -23,7 +23,8 @@ public:
         QString detail; // the bar's title; empty: "label: value"
     };
 
-    BarChart(QString title, QString description, std::vector<Bar> bars);
+    // caption: shown above the chart; empty: none.
+    BarChart(QString title, QString description, std::vector<Bar> bars, QString caption = QString());
 
     // Upright bars side by side, labels beneath, for the days of a month; a legend of the
     // shades when any bar is a Saturday or Sunday.
@@ -41,4 +42,5 @@ private:
     QString title_;
     QString description_;
     std::vector<Bar> bars_;
+    QString caption_;
 };

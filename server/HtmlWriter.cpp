@@ -37,6 +37,8 @@ a{color:var(--marca)}
 table{border-collapse:collapse}
 caption{text-align:left;font-weight:600;padding:0 0 4px}
 .rolagem{overflow-x:auto}
+.rolagem+.rolagem{margin-top:14px}
+.soimpressao{display:none}
 .grade{font-size:12px;font-variant-numeric:tabular-nums;width:100%}
 .grade th,.grade td{border:1px solid var(--linha);padding:2px 3px;text-align:center;min-width:1.9em}
 .grade thead th{background:#f7f9fa;font-weight:600;line-height:1.15}
@@ -57,6 +59,7 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .lista .num{text-align:right}
 .lista code{white-space:pre-wrap;word-break:break-all;font:13px/1.35 "DejaVu Sans Mono","Liberation Mono",Consolas,monospace}
 .grafico{margin:12px 0 4px}
+.grafico figcaption{font-weight:600;margin:0 0 2px}
 .grafico svg{display:block;width:100%;max-width:1000px;height:auto}
 .grafico text{font-family:inherit}
 .grafico .eixo{fill:#5b6673;font-size:11px}
@@ -66,7 +69,8 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 @page{size:A4 landscape;margin:10mm}
 @media print{
 body{background:#fff;font-size:10pt}
-.barra,.semimpressao{display:none}
+.barra{display:none}
+.soimpressao{display:block;font-size:8pt;color:var(--suave);margin:0 0 1mm}
 main{max-width:none;padding:0}
 .folha{border:0;border-radius:0;padding:0;margin:0 0 6mm}
 .equipe,.separadas{break-before:page}

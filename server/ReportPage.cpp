@@ -181,7 +181,7 @@ void writeDayChart(HtmlWriter& page, int key, const DayCounts& counts)
     BarChart(QStringLiteral("Visitas por dia — ") + month,
              QStringLiteral("Total de visitas de todas as equipes em cada dia de ") + month +
                  QStringLiteral(". Sábados e domingos em tons mais claros."),
-             std::move(bars))
+             std::move(bars), month)
         .writeColumns(page);
 }
 
@@ -248,7 +248,9 @@ void writeTeam(HtmlWriter& page, const Team& team, std::size_t index, const QStr
 {
     page.raw(u"<section class=\"folha equipe\" id=\"")
         .raw(teamAnchor(index))
-        .raw(u"\">\n<h2>")
+        .raw(u"\">\n<p class=\"soimpressao\">Relatório de visitas domiciliares · ")
+        .text(competence)
+        .raw(u"</p>\n<h2>")
         .text(team.name)
         .raw(u"</h2>\n<p class=\"resumo\">Equipe · ")
         .text(BrazilianText::count(static_cast<qint64>(team.professionals.size()), QStringLiteral("profissional"),

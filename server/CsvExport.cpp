@@ -1,5 +1,6 @@
 #include "server/CsvExport.h"
 
+#include <QDate>
 #include <QString>
 
 namespace {
@@ -26,12 +27,19 @@ QByteArray csvExport(const VisitReport& report)
     QString text;
     text.reserve(qsizetype(report.counts.size()) * 64 + 64);
     text += QStringLiteral("\uFEFFEquipe;Profissional;Data;Visitas\r\n");
+    // Formatting a date is slow and the counts of a day mostly come together.
+    QDate lastDate;
+    QString lastDateText;
     for (const VisitCount& count : report.counts) {
+        if (count.date != lastDate) {
+            lastDate = count.date;
+            lastDateText = count.date.toString(u"dd/MM/yyyy");
+        }
         appendName(text, count.team);
         text += u';';
         appendName(text, count.professional);
         text += u';';
-        text += count.date.toString(u"dd/MM/yyyy");
+        text += lastDateText;
         text += u';';
         text += QString::number(count.visits);
         text += QLatin1StringView("\r\n");

@@ -157,6 +157,10 @@ VisitReport ReportFileReader::read(QByteArrayView bytes, const QDateTime& receiv
     // Keys view into text, which outlives the map.
     QHash<Key, qsizetype> index;
     Names names;
+    // A line of a real file is some 55 bytes; a guess that saves most regrowing.
+    const qsizetype expectedLines = bytes.size() / 48;
+    report.counts.reserve(size_t(expectedLines));
+    index.reserve(expectedLines);
     QStringView lastDateText;
     QDate lastDate;
     qint64 lineNumber = 0;

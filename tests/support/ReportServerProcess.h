@@ -20,6 +20,7 @@ public:
     static QString program();
 
     quint16 port() const noexcept { return port_; }
+    qint64 processId() const { return process_.processId(); }
     // "http://127.0.0.1:PORT", without a trailing slash.
     QString baseAddress() const;
     // ROOT/httpdocs/quorvel/

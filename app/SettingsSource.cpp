@@ -1,6 +1,6 @@
 #include "app/SettingsSource.h"
 
-#include "common/Failure.h"
+#include "db/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>

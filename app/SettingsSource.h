@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Settings.h"
+#include "report/Settings.h"
 
 #include <QString>
 

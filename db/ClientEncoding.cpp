@@ -1,6 +1,6 @@
 #include "db/ClientEncoding.h"
 
-#include "common/Failure.h"
+#include "db/Failure.h"
 
 #include <QStringDecoder>
 

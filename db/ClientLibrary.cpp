@@ -1,6 +1,6 @@
 #include "db/ClientLibrary.h"
 
-#include "common/Failure.h"
+#include "db/Failure.h"
 
 #include <QDir>
 #include <QFileInfo>

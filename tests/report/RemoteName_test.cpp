@@ -1,4 +1,4 @@
-#include "common/Failure.h"
+#include "db/Failure.h"
 #include "report/RemoteName.h"
 
 #include <QRegularExpression>

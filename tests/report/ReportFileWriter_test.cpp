@@ -1,4 +1,4 @@
-#include "common/Failure.h"
+#include "db/Failure.h"
 #include "report/CodePage.h"
 #include "report/ReportFileWriter.h"
 #include "support/WithoutRootPrivileges.h"

@@ -1,6 +1,6 @@
-#include "common/WholeNumber.h"
+#include "db/WholeNumber.h"
 
-#include "common/Failure.h"
+#include "db/Failure.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "common/ErrorText.h"
+#include "app/ErrorText.h"
 
-#include "common/Failure.h"
+#include "db/Failure.h"
 
 namespace {
 

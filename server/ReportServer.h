@@ -37,14 +37,13 @@ public:
     // Serves the connections of server, which must be listening; takes it over.
     void serve(GuardedTcpServer* server);
 
-    // The answer to a request, without writing it.
-    Reply answer(QHttpServerRequest::Method method, const QUrl& url) const;
-
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    // The answer to a request, without writing it.
+    Reply answer(QHttpServerRequest::Method method, const QUrl& url) const;
     Reply report(const QUrl& url, bool csv) const;
 
     ReportStore store_;

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int pdfinfoTimeLimitMs = 60000;
+
 const QString month = QStringLiteral("6F9619FF-8B86-4011-B42D-00C04FC964FF");
 const QString hostile = QStringLiteral("A1B2C3D4-0000-4000-8000-0000000000AA");
 
@@ -129,7 +131,7 @@ TEST_F(ReportPageBrowser, PrintsEachTeamOnANewA4LandscapePage)
     chromium.printToPdf(address(month), pdf);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(info.waitForFinished(60000));
+    ASSERT_TRUE(info.waitForFinished(pdfinfoTimeLimitMs));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
     ASSERT_TRUE(pages.hasMatch()) << text.toStdString();

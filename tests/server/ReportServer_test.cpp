@@ -21,6 +21,9 @@
 
 namespace {
 
+// Far above what a loopback exchange takes, even on a busy machine.
+constexpr int socketTimeLimitMs = 10000;
+
 const QByteArray name = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
 const QByteArray report = "05/03/2018;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA HELENA;5\r\n"
                           "06/03/2018;EQUIPE \xC1GUA BRANCA;<script>alert(1)</script>;2\r\n";
@@ -246,9 +249,9 @@ TEST_F(ReportServerHttp, AClientThatStallsHalfwayDoesNotHoldUpAnother)
 {
     QTcpSocket slow;
     slow.connectToHost(QHostAddress::LocalHost, server->port());
-    ASSERT_TRUE(slow.waitForConnected(10000));
+    ASSERT_TRUE(slow.waitForConnected(socketTimeLimitMs));
     slow.write("GET /quorvel?f=" + name + " HTTP/1.1\r\nHost: 127.");
-    ASSERT_TRUE(slow.waitForBytesWritten(10000));
+    ASSERT_TRUE(slow.waitForBytesWritten(socketTimeLimitMs));
 
     const RawHttp::Response other = get("/quorvel?f=" + name);
     EXPECT_EQ(other.status, 200);
@@ -257,7 +260,7 @@ TEST_F(ReportServerHttp, AClientThatStallsHalfwayDoesNotHoldUpAnother)
     // The stalled request is still answered once it is complete.
     slow.write("0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray raw;
-    while (slow.waitForReadyRead(10000))
+    while (slow.waitForReadyRead(socketTimeLimitMs))
         raw += slow.readAll();
     EXPECT_EQ(RawHttp::parse(raw).status, 200);
 }

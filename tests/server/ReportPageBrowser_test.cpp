@@ -6,6 +6,8 @@
 #include "support/ReportServerProcess.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -121,6 +123,22 @@ TEST_F(ReportPageBrowser, ThePageLoadsNothingButItself)
                 << reference.toStdString();
         }
     }
+}
+
+// What a coordinator sees first: the window filled by a drawn page, not a blank one.
+TEST_F(ReportPageBrowser, TheScreenshotShowsADrawnPage)
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("report.png"));
+    chromium.screenshot(address(month), png, QSize(1200, 900));
+    const QImage image(png);
+    ASSERT_EQ(image.size(), QSize(1200, 900));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7)
+            colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 20) << "a page of text, bars and shaded days has many colours";
 }
 
 // Printed on A4 landscape, the summary first and then each team on a page of its own.

@@ -147,7 +147,7 @@ size_t qHash(const Key& key, size_t seed) noexcept
 
 } // namespace
 
-VisitReport ReportFileReader::read(QByteArrayView bytes, const QDateTime& received)
+std::optional<VisitReport> ReportFileReader::read(QByteArrayView bytes, const QDateTime& received)
 {
     VisitReport report;
     report.received = received;
@@ -178,6 +178,9 @@ VisitReport ReportFileReader::read(QByteArrayView bytes, const QDateTime& receiv
         const auto setAside = [&](QString reason) {
             report.setAside.push_back(SetAsideLine{lineNumber, line.toString(), std::move(reason)});
         };
+        // Checked before each line and at the end: reading stops soon after the limit.
+        if (qsizetype(report.setAside.size()) > maxSetAsideLines)
+            return std::nullopt;
         if (line.isEmpty()) {
             setAside(QStringLiteral("linha vazia"));
             continue;
@@ -221,5 +224,7 @@ VisitReport ReportFileReader::read(QByteArrayView bytes, const QDateTime& receiv
         index.insert(key, qsizetype(report.counts.size()));
         report.counts.push_back(VisitCount{names.get(team), names.get(professional), lastDate, *visits});
     }
+    if (qsizetype(report.setAside.size()) > maxSetAsideLines)
+        return std::nullopt;
     return report;
 }

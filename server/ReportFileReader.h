@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <optional>
+
 // Reads an uploaded report file into a VisitReport.
 //
 // - Encoding: UTF-8 when the whole file is valid UTF-8, otherwise windows-1252.
@@ -20,12 +22,19 @@
 //   a name holding ";" gives more than four fields, and which ";" belongs to the name
 //   would be a guess.
 //
+// A file the desktop program wrote has few lines to set aside, if any. One with more
+// than maxSetAsideLines is taken for something else (another date format, a file
+// uploaded by mistake) and not read on: nullopt. This also bounds the report of a
+// large file of garbage to what the page can show.
+//
 // The caller bounds the size of bytes; reading is linear in it.
 class ReportFileReader {
 public:
+    static constexpr qsizetype maxSetAsideLines = 1000;
+
     // A count above this is set aside: no professional makes a billion visits in a
     // day, and the bound keeps every sum of a file far from overflowing.
     static constexpr qint64 maxVisitsPerLine = 1'000'000'000;
 
-    static VisitReport read(QByteArrayView bytes, const QDateTime& received);
+    static std::optional<VisitReport> read(QByteArrayView bytes, const QDateTime& received);
 };

@@ -49,6 +49,13 @@ QString reportName(const QUrl& url)
     return values.front();
 }
 
+QString notAReport()
+{
+    return QStringLiteral("O arquivo recebido não parece ser um relatório do Quorvel: mais de %1 linhas "
+                          "não puderam ser lidas. Gere e envie o relatório de novo pelo programa.")
+        .arg(ReportFileReader::maxSetAsideLines);
+}
+
 bool asksToClose(const QHttpServerRequest& request)
 {
     for (const auto& [name, value] : request.headers()) {
@@ -118,8 +125,11 @@ Reply ReportServer::report(const QUrl& url, bool csv) const
     case ReportStore::Status::Found:
         break;
     }
-    const VisitReport visits = ReportFileReader::read(file.bytes, file.modified);
+    const std::optional<VisitReport> read = ReportFileReader::read(file.bytes, file.modified);
     file.bytes.clear();
+    if (!read)
+        return page(Status::InternalServerError, ServerPages::failure(notAReport()));
+    const VisitReport& visits = *read;
     if (!csv) {
         // Relative, so that the link still works behind a proxy that adds a prefix.
         const QString spreadsheet = QStringLiteral("quorvel/csv?f=") + name;

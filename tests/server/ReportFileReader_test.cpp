@@ -56,7 +56,10 @@ TEST_P(ReportFileReaderTest, ReadsCountsAndSetsAsideWhatItCannotRead)
 {
     const Case& c = GetParam();
     const QDateTime received(QDate(2018, 4, 2), QTime(9, 30), Qt::UTC);
-    const VisitReport report = ReportFileReader::read(QByteArrayView(c.bytes.data(), qsizetype(c.bytes.size())), received);
+    const std::optional<VisitReport> read =
+        ReportFileReader::read(QByteArrayView(c.bytes.data(), qsizetype(c.bytes.size())), received);
+    ASSERT_TRUE(read.has_value());
+    const VisitReport& report = *read;
     EXPECT_EQ(countsOf(report), texts(c.counts));
     EXPECT_EQ(setAsideOf(report), texts(c.setAside));
     EXPECT_EQ(report.received, received);
@@ -124,5 +127,20 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BlanksInNamesAreKeptAsWritten", "05/03/2018; A ;;1\r\n",
              {" A ||2018-03-05|1"}, {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A file the program wrote has a handful of lines to set aside at most; one with many
+// more is no report (another date format, a file sent by mistake) and is not read on.
+TEST(ReportFileReader, TooManyLinesToSetAsideIsNoReport)
+{
+    const QByteArray good = "05/03/2018;A;B;1\r\n";
+    const QByteArray bad = "3/15/2018;A;B;1\r\n"; // a month-first date
+    const qsizetype limit = ReportFileReader::maxSetAsideLines;
+    const std::optional<VisitReport> atLimit = ReportFileReader::read(good + bad.repeated(limit) + good, QDateTime());
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_EQ(qsizetype(atLimit->setAside.size()), limit);
+    EXPECT_EQ(atLimit->counts.front().visits, 2);
+    EXPECT_FALSE(ReportFileReader::read(bad.repeated(limit + 1), QDateTime()).has_value());
+    EXPECT_FALSE(ReportFileReader::read(bad.repeated(limit) + "x", QDateTime()).has_value()) << "the last line counts too";
+}
 
 } // namespace

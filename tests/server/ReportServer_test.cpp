@@ -68,7 +68,7 @@ std::unique_ptr<ReportServerProcess> ReportServerHttp::server;
 
 TEST_F(ReportServerHttp, ServesTheReportPageAndItsSpreadsheetByEitherCaseOfTheName)
 {
-    const VisitReport expected = ReportFileReader::read(report, QDateTime());
+    const VisitReport expected = ReportFileReader::read(report, QDateTime()).value();
     for (const QByteArray& f : {name, name.toLower(), QByteArray("0a1B2c3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")}) {
         const RawHttp::Response page = get("/quorvel?f=" + f);
         EXPECT_EQ(page.status, 200) << f.constData();
@@ -233,6 +233,17 @@ TEST_F(ReportServerHttp, AFileOverTheSizeLimitIsRefusedWithAClearPage)
         const RawHttp::Response response = get(path + overLimit);
         EXPECT_EQ(response.status, 500);
         EXPECT_EQ(response.body, ServerPages::fileTooLarge(ReportStore::maxFileSize));
+    }
+}
+
+TEST_F(ReportServerHttp, AFileThatIsNoReportIsRefusedWithAClearPage)
+{
+    const QByteArray garbage = "4A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server->store(QString::fromLatin1(garbage), QByteArray(1024 * 1024, '\n'));
+    for (const QByteArray& path : {QByteArray("/quorvel?f="), QByteArray("/quorvel/csv?f=")}) {
+        const RawHttp::Response response = get(path + garbage);
+        EXPECT_EQ(response.status, 500);
+        EXPECT_TRUE(response.body.contains("não parece ser um relatório do Quorvel")) << response.body.left(200).constData();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "server/ServerPages.h"
 
 #include <QHttpServerRequest>
+#include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -53,7 +54,7 @@ QString notAReport()
 {
     return QStringLiteral("O arquivo recebido não parece ser um relatório do Quorvel: mais de %1 linhas "
                           "não puderam ser lidas. Gere e envie o relatório de novo pelo programa.")
-        .arg(ReportFileReader::maxSetAsideLines);
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportFileReader::maxSetAsideLines)));
 }
 
 bool asksToClose(const QHttpServerRequest& request)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ErrorDisplay.h"
+#include "common/ErrorDisplay.h"
 
 #include <QString>
 

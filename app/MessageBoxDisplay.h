@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/MessageDisplay.h"
+#include "common/MessageDisplay.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "app/SettingsSource.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 #include <QFile>
 #include <QFileInfo>

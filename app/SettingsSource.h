@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/Settings.h"
+#include "common/Settings.h"
 
 #include <QString>
 

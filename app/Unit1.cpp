@@ -3,16 +3,16 @@
 #include "app/FormButton.h"
 #include "app/FormFont.h"
 #include "app/FormLabel.h"
-#include "app/HandlerGuard.h"
 #include "app/LabeledEdit.h"
 #include "app/WindowPlacement.h"
+#include "common/Browser.h"
+#include "common/HandlerGuard.h"
+#include "common/Settings.h"
 #include "common/Version.h"
 #include "db/ConnectCommand.h"
-#include "report/Browser.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"
 #include "report/ReportFileWriter.h"
-#include "report/Settings.h"
 
 #include <QAction>
 #include <QApplication>

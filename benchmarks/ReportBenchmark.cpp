@@ -3,8 +3,8 @@
 // Each side runs as a child process so both are measured the same way.
 //
 // Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS   (password in PGPASSWORD)
+#include "common/MessageDisplay.h"
 #include "db/Connection.h"
-#include "db/MessageDisplay.h"
 #include "report/Publisher.h"
 #include "report/ReportCommand.h"
 #include "report/ReportFileWriter.h"

@@ -1,6 +1,6 @@
 #include "db/ClientEncoding.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
 #include "db/ClientLibrary.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 #include <QDir>
 #include <QFileInfo>

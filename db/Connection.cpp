@@ -1,9 +1,9 @@
 #include "db/Connection.h"
 
+#include "common/Failure.h"
 #include "db/ClientLibrary.h"
 #include "db/ConnectionListener.h"
 #include "db/ConnectionString.h"
-#include "db/Failure.h"
 #include "db/SqlFailure.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "db/SqlFailure.h"
 
+#include "common/Failure.h"
 #include "db/ClientEncoding.h"
-#include "db/Failure.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "report/FtpClient.h"
 
-#include "db/Failure.h"
-#include "report/Settings.h"
+#include "common/Failure.h"
+#include "common/Settings.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

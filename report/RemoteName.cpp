@@ -1,6 +1,6 @@
 #include "report/RemoteName.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 #include <QString>
 

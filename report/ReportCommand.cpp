@@ -1,8 +1,8 @@
 #include "report/ReportCommand.h"
 
-#include "db/Failure.h"
-#include "db/MessageDisplay.h"
-#include "db/WholeNumber.h"
+#include "common/Failure.h"
+#include "common/MessageDisplay.h"
+#include "common/WholeNumber.h"
 #include "report/Publisher.h"
 #include "report/ReportWriter.h"
 #include "report/VisitQuery.h"

@@ -1,7 +1,7 @@
 #include "report/ReportFileWriter.h"
 
+#include "common/Failure.h"
 #include "common/ReportFileLayout.h"
-#include "db/Failure.h"
 #include "report/CodePage.h"
 
 #include <QFile>

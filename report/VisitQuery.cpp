@@ -1,7 +1,7 @@
 #include "report/VisitQuery.h"
 
+#include "common/Failure.h"
 #include "db/Connection.h"
-#include "db/Failure.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

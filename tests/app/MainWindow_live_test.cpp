@@ -3,7 +3,7 @@
 #include "app/FormButton.h"
 #include "app/LabeledEdit.h"
 #include "app/Unit1.h"
-#include "report/Settings.h"
+#include "common/Settings.h"
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"

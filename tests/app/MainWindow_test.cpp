@@ -4,8 +4,8 @@
 #include "app/FormLabel.h"
 #include "app/LabeledEdit.h"
 #include "app/Unit1.h"
-#include "db/Failure.h"
-#include "report/Settings.h"
+#include "common/Failure.h"
+#include "common/Settings.h"
 #include "support/Recorders.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // rules of the README, checked against the README's own example.
 #include "app/SettingsSource.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 #include <QByteArray>
 #include <QDir>

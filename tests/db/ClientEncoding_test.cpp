@@ -1,5 +1,5 @@
+#include "common/Failure.h"
 #include "db/ClientEncoding.h"
-#include "db/Failure.h"
 
 #include <gtest/gtest.h>
 

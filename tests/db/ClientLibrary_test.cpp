@@ -1,5 +1,5 @@
+#include "common/Failure.h"
 #include "db/ClientLibrary.h"
-#include "db/Failure.h"
 
 #include "support/TempWorkingDirectory.h"
 

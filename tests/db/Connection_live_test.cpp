@@ -1,12 +1,12 @@
+#include "common/Failure.h"
 #include "db/ConnectCommand.h"
 #include "db/Connection.h"
 #include "db/ConnectionListener.h"
-#include "db/Failure.h"
 
 #include "support/Psql.h"
 #include "support/QtPrinters.h"
-#include "support/Recorders.h"
 #include "support/SqlOnConnection.h"
+#include "support/Recorders.h"
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
 

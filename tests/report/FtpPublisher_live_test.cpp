@@ -1,8 +1,8 @@
 // Publishing against a real FTP server: Debian's pyftpdlib on a free loopback port.
-#include "db/Failure.h"
+#include "common/Failure.h"
+#include "common/Settings.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
-#include "report/Settings.h"
 #include "support/FtpTestServer.h"
 #include "support/Recorders.h"
 

@@ -1,10 +1,10 @@
 #include "ScriptedFtpPeer.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
+#include "common/Settings.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/RemoteName.h"
-#include "report/Settings.h"
 #include "support/Recorders.h"
 
 #include <QDir>

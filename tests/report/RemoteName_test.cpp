@@ -1,4 +1,4 @@
-#include "db/Failure.h"
+#include "common/Failure.h"
 #include "report/RemoteName.h"
 
 #include <QRegularExpression>

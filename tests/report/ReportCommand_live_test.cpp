@@ -1,7 +1,7 @@
 // The report command from the competence texts to the browser, against the test
 // PostgreSQL with the e-SUS fixture and a real FTP server.
+#include "common/Failure.h"
 #include "db/Connection.h"
-#include "db/Failure.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"

@@ -1,4 +1,4 @@
-#include "db/Failure.h"
+#include "common/Failure.h"
 #include "report/CodePage.h"
 #include "report/ReportFileWriter.h"
 #include "support/WithoutRootPrivileges.h"

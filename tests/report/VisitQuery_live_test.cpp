@@ -1,12 +1,12 @@
+#include "common/Failure.h"
 #include "db/Connection.h"
 #include "db/ConnectionListener.h"
-#include "db/Failure.h"
 #include "report/VisitQuery.h"
 
 #include "support/EsusFixture.h"
-#include "support/Psql.h"
 #include "support/QtPrinters.h"
 #include "support/SqlOnConnection.h"
+#include "support/Psql.h"
 #include "support/TestCluster.h"
 
 #include <QDateTime>

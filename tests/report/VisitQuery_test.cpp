@@ -1,5 +1,5 @@
+#include "common/Failure.h"
 #include "db/Connection.h"
-#include "db/Failure.h"
 #include "report/VisitQuery.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ErrorDisplay.h"
-#include "db/MessageDisplay.h"
-#include "report/Browser.h"
+#include "common/Browser.h"
+#include "common/ErrorDisplay.h"
+#include "common/MessageDisplay.h"
 
 #include <QString>
 #include <QStringList>

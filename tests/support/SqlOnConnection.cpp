@@ -1,7 +1,7 @@
 #include "support/SqlOnConnection.h"
 
+#include "common/Failure.h"
 #include "db/Connection.h"
-#include "db/Failure.h"
 
 QString scalar(Connection& conexao, const char* sql)
 {

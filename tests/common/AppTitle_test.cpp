@@ -1,4 +1,4 @@
-#include "app/AppTitle.h"
+#include "common/AppTitle.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "app/HandlerGuard.h"
+#include "common/HandlerGuard.h"
 
-#include "app/ErrorDisplay.h"
-#include "app/ErrorText.h"
+#include "common/ErrorDisplay.h"
+#include "common/ErrorText.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "app/ErrorText.h"
-#include "app/HandlerGuard.h"
-#include "db/Failure.h"
+#include "common/ErrorText.h"
+#include "common/Failure.h"
+#include "common/HandlerGuard.h"
 
 #include "support/Recorders.h"
 

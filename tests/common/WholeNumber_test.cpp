@@ -1,5 +1,5 @@
-#include "db/Failure.h"
-#include "db/WholeNumber.h"
+#include "common/Failure.h"
+#include "common/WholeNumber.h"
 
 #include <gtest/gtest.h>
 

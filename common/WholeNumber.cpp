@@ -1,6 +1,6 @@
-#include "db/WholeNumber.h"
+#include "common/WholeNumber.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 #include <QString>
 

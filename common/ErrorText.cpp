@@ -1,6 +1,6 @@
-#include "app/ErrorText.h"
+#include "common/ErrorText.h"
 
-#include "db/Failure.h"
+#include "common/Failure.h"
 
 namespace {
 

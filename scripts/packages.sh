@@ -4,9 +4,10 @@ set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libpq-dev libpq5 fonts-wine)
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libpq-dev libpq5
+              fonts-wine)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev chromium poppler-utils)
 
 packages=("${run_packages[@]}")
 [ "${1:-run}" = test ] && packages+=("${test_packages[@]}")

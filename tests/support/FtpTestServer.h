@@ -21,6 +21,9 @@ public:
     // The server's host, port, user and password.
     FtpAccount account() const;
 
+    // The user's home, which holds httpdocs/quorvel/.
+    QString home() const { return home_.path(); }
+
     // The names stored in httpdocs/quorvel/, sorted.
     QStringList storedNames() const;
     // A stored file's bytes; raises std::runtime_error when there is none.

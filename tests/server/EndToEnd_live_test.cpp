@@ -33,7 +33,7 @@ protected:
         conexao.settings.Port = cluster.port;
         conexao.settings.Password = cluster.password;
         conexao.settings.Database = cluster.utf8Database;
-        ftp.applySettings(ftpServer.settings());
+        ftp.setAccount(ftpServer.account());
     }
 
     TempWorkingDirectory cwd;

@@ -5,7 +5,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libpq-dev libpq5 fonts-wine)
-test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth)
+test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
+               vsftpd libpam-pwdfile)
 
 packages=("${run_packages[@]}")
 [ "${1:-run}" = test ] && packages+=("${test_packages[@]}")

@@ -11,5 +11,14 @@ test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpd
 packages=("${run_packages[@]}")
 [ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
 
+had_vsftpd=no
+dpkg-query -W -f='${Status}' vsftpd 2>/dev/null | grep -q 'ok installed' && had_vsftpd=yes
+
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${packages[@]}"
+
+# The tests start vsftpd themselves on loopback; Debian starts a freshly installed one
+# as a service on port 21 for every system user. Stop that unless it was there before.
+if [ "$had_vsftpd" = no ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
+fi

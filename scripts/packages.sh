@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need. Usage: packages.sh run|test
+# Installs the Debian packages the program and its tests need, or those a report server
+# needs (scripts/install-server.sh). Usage: packages.sh run|test|server
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -7,9 +8,16 @@ sudo=""
 run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libpq-dev libpq5 fonts-wine)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
                vsftpd libpam-pwdfile)
+server_packages=(qt6-httpserver-dev qt6-websockets-dev vsftpd libpam-pwdfile openssl)
 
+mode=${1:-run}
 packages=("${run_packages[@]}")
-[ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
+case $mode in
+    run) ;;
+    test) packages+=("${test_packages[@]}") ;;
+    server) packages+=("${server_packages[@]}") ;;
+    *) echo "usage: $0 run|test|server" >&2; exit 2 ;;
+esac
 
 had_vsftpd=no
 dpkg-query -W -f='${Status}' vsftpd 2>/dev/null | grep -q 'ok installed' && had_vsftpd=yes
@@ -19,6 +27,6 @@ DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends 
 
 # The tests start vsftpd themselves on loopback; Debian starts a freshly installed one
 # as a service on port 21 for every system user. Stop that unless it was there before.
-if [ "$had_vsftpd" = no ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+if [ "$mode" = test ] && [ "$had_vsftpd" = no ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
     $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
 fi

@@ -5,9 +5,10 @@ set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libpq-dev libpq5 fonts-wine)
+run_packages=(cmake ninja-build g++ qt6-base-dev libgl-dev libpq-dev libpq5 fonts-wine
+              postgresql-15 python3-pyftpdlib chromium xdg-utils)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
-               vsftpd libpam-pwdfile)
+               vsftpd libpam-pwdfile xdotool curl)
 server_packages=(qt6-httpserver-dev qt6-websockets-dev vsftpd libpam-pwdfile openssl)
 
 mode=${1:-run}

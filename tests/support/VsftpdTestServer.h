@@ -23,8 +23,8 @@
 //   the shipped one pointed at a password file in the temporary folder.
 // The PAM service file is the one thing written outside the temporary folder; it is
 // removed again when the server is destroyed. The report folder ROOT/httpdocs/quorvel
-// belongs to "daemon" and, set-group-ID, to the calling process's group, which plays
-// the report server.
+// belongs to "daemon" and, set-group-ID, to the group "nogroup": a report server run
+// as "nobody" reads the uploads through that group alone.
 class VsftpdTestServer {
 public:
     // Raises std::runtime_error, saying why, when the server cannot be started (not

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     const int runs = std::atoi(argv[7]);
     const std::string self = argv[0];
 
-    QString statement = VisitQuery::statementText();
+    QString statement = VisitQuery::statementText(VisitQuery::Schema::Original);
     statement.replace(QStringLiteral("$1"), QString::fromStdString(month));
     statement.replace(QStringLiteral("$2"), QString::fromStdString(year));
     const std::string oursFile = "/tmp/quorvel-bench-ours.txt";

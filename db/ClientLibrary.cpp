@@ -1,6 +1,7 @@
 #include "db/ClientLibrary.h"
 
 #include "common/Failure.h"
+#include "db/PgApi.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,7 +68,8 @@ bool resolveAll(Handle handle, PgApi& api)
         && resolve(handle, "PQclear", api.clear) && resolve(handle, "PQntuples", api.ntuples)
         && resolve(handle, "PQnfields", api.nfields) && resolve(handle, "PQfname", api.fname)
         && resolve(handle, "PQgetvalue", api.getvalue) && resolve(handle, "PQgetlength", api.getlength)
-        && resolve(handle, "PQgetisnull", api.getisnull);
+        && resolve(handle, "PQgetisnull", api.getisnull)
+        && resolve(handle, "PQresultErrorField", api.resultErrorField);
 }
 
 [[noreturn]] void failLoading(const QString& tried)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/PgApi.h"
-
 #include <QString>
+
+struct PgApi;
 
 // Loads the PostgreSQL client library and resolves the functions of PgApi.
 class ClientLibrary {

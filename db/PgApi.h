@@ -3,7 +3,8 @@
 #include <libpq-fe.h>
 
 // The client-library functions the program uses, resolved at run time by
-// ClientLibrary. Nothing else names libpq's symbols.
+// ClientLibrary. Nothing else names libpq's symbols. Private to db/: no header that
+// other folders include may include this one.
 struct PgApi {
     decltype(&PQconnectdb) connectdb = nullptr;
     decltype(&PQstatus) status = nullptr;
@@ -22,4 +23,5 @@ struct PgApi {
     decltype(&PQgetvalue) getvalue = nullptr;
     decltype(&PQgetlength) getlength = nullptr;
     decltype(&PQgetisnull) getisnull = nullptr;
+    decltype(&PQresultErrorField) resultErrorField = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "report/VisitQuery.h"
 
 #include "common/Failure.h"
+#include "db/ClientEncoding.h"
 #include "db/Connection.h"
 
 #include <QDateTime>
@@ -81,13 +82,77 @@ QVariant dateTimeFrom(const char* text, qsizetype length)
     return QDateTime(date, time, QTimeZone::utc());
 }
 
-QVariant integerFrom(const char* text)
+QVariant integerFrom(QByteArrayView text)
 {
     bool ok = false;
-    const qint64 value = QByteArray(text).toLongLong(&ok);
+    const qint64 value = text.toLongLong(&ok);
     if (!ok)
         throw Failure(QStringLiteral("Invalid integer value '%1'").arg(QString::fromLatin1(text)));
     return value;
+}
+
+// The report of the original statement on the current schema (PEC 5.x): per team,
+// professional and sheet date, the visits of the sheets of the month.
+// - Team: the sheet's INE names several rows of tb_equipe on real databases (an old
+//   deactivated one beside the current one, even several active ones), so each INE
+//   takes one name: an active row first, then the newest.
+// - Professional: a sheet keeps the CNS that was current when it was typed, so the
+//   CNS is looked up among the current ones and the history; the union keeps one row
+//   per professional and CNS. Only professionals with an active role count, tested
+//   with EXISTS so that two active roles do not double a visit. The social name is
+//   shown unless it is empty (or missing), then the civil name.
+// - Grouped, ordered and named as the original statement, with the same two
+//   conditions on the date, so the parameters take the same types.
+// Written for PostgreSQL 9.6 and later. No SQL comments: the text is joined into one
+// line.
+constexpr const char* currentStatement = R"(
+select j.dt_ficha, f.no_equipe as unidade, p.profissional, count(k.*)
+from tb_cds_visita_domiciliar k
+join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
+join tb_cds_prof g on g.co_seq_cds_prof = j.co_cds_prof
+join (
+    select distinct on (e.nu_ine) e.nu_ine, e.no_equipe
+    from tb_equipe e
+    order by e.nu_ine, e.st_ativo = 1 desc, e.co_seq_equipe desc
+) f on f.nu_ine = g.nu_ine
+join (
+    select c.nu_cns, coalesce(nullif(t.no_social_profissional, ''), t.no_civil_profissional) as profissional
+    from (
+        select co_seq_prof as co_prof, nu_cns from tb_prof
+        union
+        select co_prof, nu_cns from tb_prof_historico_cns
+    ) c
+    join tb_prof t on t.co_seq_prof = c.co_prof
+    where exists (select 1 from tb_ator_papel s where s.co_prof = t.co_seq_prof and s.st_ativo = 1)
+) p on p.nu_cns = g.nu_cns
+where extract(month from j.dt_ficha) = :mes
+and extract(year from j.dt_ficha) = :ano
+group by f.no_equipe, p.profissional, j.dt_ficha
+order by f.no_equipe, p.profissional, j.dt_ficha
+)";
+
+// True (the text "t") when the database has the tables and columns by which the
+// current schema differs from the original one. The one-column tb_ator exists in
+// both generations, so it tells nothing.
+constexpr const char* currentSchemaCheck = R"(
+select not exists (
+    select 1
+    from (values ('tb_prof', 'co_seq_prof'), ('tb_prof', 'nu_cns'), ('tb_prof', 'no_civil_profissional'),
+                 ('tb_prof', 'no_social_profissional'), ('tb_prof_historico_cns', 'co_prof'),
+                 ('tb_prof_historico_cns', 'nu_cns'), ('tb_ator_papel', 'co_prof'),
+                 ('tb_ator_papel', 'st_ativo')) as needed(relation, attribute)
+    where not exists (
+        select 1 from pg_attribute a
+        where a.attrelid = to_regclass(needed.relation) and a.attname = needed.attribute and not a.attisdropped
+    )
+)
+)";
+
+// The server's answers that may mean "the other generation of the schema":
+// undefined table and undefined column.
+bool namesSomethingMissing(const QByteArray& sqlState)
+{
+    return sqlState == "42P01" || sqlState == "42703";
 }
 
 } // namespace
@@ -126,9 +191,18 @@ const QStringList& VisitQuery::lines()
     return text;
 }
 
-QString VisitQuery::statementText()
+QString VisitQuery::statementText(Schema schema)
 {
-    QString text = lines().join(u' ').simplified();
+    QString text;
+    switch (schema) {
+    case Schema::Original:
+        text = lines().join(u' ');
+        break;
+    case Schema::Current:
+        text = QString::fromLatin1(currentStatement);
+        break;
+    }
+    text = text.simplified();
     const QStringList& names = parameterNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QRegularExpression mark(QStringLiteral("(?<![:\\w]):%1(?!\\w)").arg(names[i]),
@@ -174,14 +248,26 @@ bool VisitQuery::isPrepared() const
 void VisitQuery::prepare()
 {
     conexao_.open();
-    const PgApi& api = conexao_.api();
-    const QByteArray text = statementText().toUtf8();
-    PgResultPtr prepared(api.prepare(conexao_.handle(), statementName_.toUtf8().constData(), text.constData(),
-                                     int(params_.size()), nullptr),
-                         PgResultDeleter{&api});
-    if (!prepared || api.resultStatus(prepared.get()) != PGRES_COMMAND_OK)
-        throw conexao_.lastError();
+    const QByteArray name = statementName_.toUtf8();
+    const int parameterCount = int(params_.size());
+    Schema schema = Schema::Original;
+    SqlResult prepared = conexao_.prepare(name, statementText(schema).toUtf8(), parameterCount);
+    // Only a missing table or column leads to the catalog; anything else, and a
+    // database of neither schema, keeps the original statement's error.
+    if (!prepared.succeeded() && namesSomethingMissing(prepared.sqlState()) && holdsCurrentSchema()) {
+        schema = Schema::Current;
+        prepared = conexao_.prepare(name, statementText(schema).toUtf8(), parameterCount);
+    }
+    if (!prepared.succeeded())
+        throw prepared.failure();
+    preparedSchema_ = schema;
     preparedOn_ = conexao_.serverConnectionNumber();
+}
+
+bool VisitQuery::holdsCurrentSchema()
+{
+    const SqlResult answer = conexao_.execute(QByteArray(currentSchemaCheck));
+    return answer.succeeded() && answer.rows() == 1 && answer.value(0, 0) == "t";
 }
 
 void VisitQuery::open()
@@ -192,27 +278,19 @@ void VisitQuery::open()
         prepare();
 
     // Values in the order of the placeholders, as decimal text; an unset one is NULL.
-    const QStringList& names = parameterNames();
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    texts.reserve(names.size());
-    for (const QString& name : names) {
+    std::vector<std::optional<QByteArray>> values;
+    for (const QString& name : parameterNames()) {
         const std::optional<qint32>& value = params_.at(name);
-        texts.push_back(value ? QByteArray::number(*value) : QByteArray());
-        values.push_back(value ? texts.back().constData() : nullptr);
+        values.push_back(value ? std::optional<QByteArray>(QByteArray::number(*value)) : std::nullopt);
     }
-
-    const PgApi& api = conexao_.api();
-    PgResultPtr result(api.execPrepared(conexao_.handle(), statementName_.toUtf8().constData(), int(values.size()),
-                                        values.data(), nullptr, nullptr, 0),
-                       PgResultDeleter{&api});
-    if (!result || api.resultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw conexao_.lastError();
-    rows_ = api.ntuples(result.get());
+    SqlResult result = conexao_.executePrepared(statementName_.toUtf8(), values);
+    if (!result.succeeded())
+        throw result.failure();
+    rows_ = result.rows();
     row_ = 0;
     columns_.clear();
-    for (int column = 0; column < api.nfields(result.get()); ++column)
-        columns_.append(QString::fromUtf8(api.fname(result.get(), column)));
+    for (int column = 0; column < result.columns(); ++column)
+        columns_.append(result.columnName(column));
     result_ = std::move(result);
 }
 
@@ -241,18 +319,16 @@ QVariant VisitQuery::fieldByName(const QString& name) const
             continue;
         if (eof())
             throw Failure(QStringLiteral("No current row"));
-        const PgApi& api = conexao_.api();
-        if (api.getisnull(result_.get(), row_, column))
+        if (result_->isNull(row_, column))
             return QVariant();
-        const char* value = api.getvalue(result_.get(), row_, column);
-        const int length = api.getlength(result_.get(), row_, column);
+        const QByteArrayView value = result_->value(row_, column);
         switch (kindOf(columns_[column])) {
         case ColumnKind::DateTime:
-            return dateTimeFrom(value, length);
+            return dateTimeFrom(value.data(), value.size());
         case ColumnKind::Integer:
             return integerFrom(value);
         case ColumnKind::Text:
-            return conexao_.clientEncoding().decode(value, length);
+            return conexao_.clientEncoding().decode(value.data(), value.size());
         }
     }
     throw Failure(QStringLiteral("Field '%1' not found").arg(name));
@@ -260,11 +336,8 @@ QVariant VisitQuery::fieldByName(const QString& name) const
 
 void VisitQuery::connectionClosing() noexcept
 {
-    if (isPrepared()) {
-        const QByteArray deallocate = "DEALLOCATE " + statementName_.toUtf8();
-        PgResultPtr ignored(conexao_.api().exec(conexao_.handle(), deallocate.constData()),
-                            PgResultDeleter{&conexao_.api()});
-    }
+    if (isPrepared())
+        conexao_.execute("DEALLOCATE " + statementName_.toUtf8());
     preparedOn_.reset();
     close();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/ConnectionListener.h"
-#include "db/PgHandles.h"
+#include "db/SqlResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,21 +14,27 @@ class Connection;
 
 // The visit query `qr`: the one statement of the report, bound to `conexao`, prepared
 // once per server connection and run with the parameters `mes` and `ano`.
+//
+// It has two texts for the two generations of the e-SUS PEC schema: the original
+// statement for the databases it was written for, and one for the current schema
+// (PEC 5.x, without tb_papel and tb_pessoa_fisica). Both give the same four columns.
 class VisitQuery : public ConnectionListener {
 public:
+    enum class Schema { Original, Current };
+
     explicit VisitQuery(Connection& conexao);
     ~VisitQuery() override;
     VisitQuery(const VisitQuery&) = delete;
     VisitQuery& operator=(const VisitQuery&) = delete;
 
-    // The statement as stored, line by line.
+    // The original statement as stored, line by line.
     static const QStringList& lines();
-    // The lines joined into one statement with positional placeholders.
-    static QString statementText();
+    // The statement for a schema, joined into one line with positional placeholders.
+    static QString statementText(Schema schema);
 
     // Drops the result of the last run; keeps the prepared statement.
     void close();
-    bool isOpen() const { return result_ != nullptr; }
+    bool isOpen() const { return result_.has_value(); }
 
     // Raises Failure for a name that is not a parameter of the statement.
     void setParam(const QString& name, qint32 value);
@@ -48,17 +54,21 @@ public:
 
     // True when the statement is prepared on the current server connection.
     bool isPrepared() const;
+    // The schema whose statement is prepared; valid only while isPrepared().
+    Schema preparedSchema() const { return preparedSchema_; }
 
     void connectionClosing() noexcept override;
 
 private:
     void prepare();
+    bool holdsCurrentSchema();
 
     Connection& conexao_;
     const QString statementName_;
     std::map<QString, std::optional<qint32>> params_;
     std::optional<quint64> preparedOn_;
-    PgResultPtr result_;
+    Schema preparedSchema_ = Schema::Original;
+    std::optional<SqlResult> result_;
     // The result's column names, as found by fieldByName.
     QStringList columns_;
     int rows_ = 0;

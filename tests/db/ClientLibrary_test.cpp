@@ -1,5 +1,6 @@
 #include "common/Failure.h"
 #include "db/ClientLibrary.h"
+#include "db/PgApi.h"
 
 #include "support/TempWorkingDirectory.h"
 

@@ -1,3 +1,5 @@
+#include "report/VisitQuery.h"
+
 #include "support/EsusFixture.h"
 #include "support/TestCluster.h"
 
@@ -8,41 +10,6 @@
 #include <tuple>
 
 namespace {
-
-// What esus_data.sql lists for each competence, as psql -A -t -F ';' prints the
-// visit query's rows (NULL as <NULL>).
-struct Competence {
-    const char* name;
-    int month;
-    int year;
-    const char* rows;
-};
-
-const Competence competences[] = {
-    {"March2018", 3, 2018,
-     "2018-03-01 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;ANA BEATRIZ;1\n"
-     "2018-03-08 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;ANT\u00d4NIO GON\u00c7ALVES;4\n"
-     "2018-03-05 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;JO\u00c3O DA CONCEI\u00c7\u00c3O;3\n"
-     "2018-03-06 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;JO\u00c3O DA CONCEI\u00c7\u00c3O;3\n"
-     "2018-03-02 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;MARIA APARECIDA;1\n"
-     "2018-03-07 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;MARIA APARECIDA;6\n"
-     "2018-03-05 14:30:00;EQUIPE \u00c1GUA BRANCA;L\u00daCIA HELENA;5\n"
-     "2018-03-09 00:00:00;ESF VILA S\u00c3O JOS\u00c9;ANT\u00d4NIO GON\u00c7ALVES;2\n"
-     "2018-03-12 00:00:00;<NULL>;C\u00cdCERO ROM\u00c3O;1\n"
-     "2018-03-13 00:00:00;<NULL>;C\u00cdCERO ROM\u00c3O;2\n"},
-    {"April2018", 4, 2018,
-     "2018-04-02 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;ANA BEATRIZ;2\n"
-     "2018-04-03 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;ANA BEATRIZ;1\n"
-     "2018-04-01 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;<NULL>;3\n"
-     "2018-04-04 00:00:00;ESF VILA S\u00c3O JOS\u00c9;ANT\u00d4NIO GON\u00c7ALVES;2\n"},
-    {"May2018", 5, 2018,
-     "2018-05-10 00:00:00;EQUIPE RURAL;JOS\u00c9 DA SILVA; FILHO;2\n"
-     "2018-05-11 00:00:00;EQUIPE RURAL;RAIMUNDA\nNONATO;1\n"},
-    {"March2017", 3, 2017,
-     "2017-03-05 00:00:00;EQUIPE SA\u00daDE DA FAM\u00cdLIA CENTRO;JO\u00c3O DA CONCEI\u00c7\u00c3O;2\n"},
-    {"February2018", 2, 2018, ""},
-    {"Month13", 13, 2018, ""},
-};
 
 struct Database {
     const char* name;
@@ -55,35 +22,46 @@ const Database databases[] = {
 };
 
 void PrintTo(const Database& db, std::ostream* os) { *os << db.name; }
-void PrintTo(const Competence& competence, std::ostream* os) { *os << competence.name; }
 
-class EsusFixtureTest
-    : public ::testing::TestWithParam<std::tuple<Database, Competence>> {};
-
-TEST_P(EsusFixtureTest, VisitQueryReturnsTheListedRows)
+// psql's own run of a statement for a month: the original one from its psql copy
+// (visit_query.sql), the current one as the program holds it.
+QStringList statementArguments(const EsusFixture::Month& month)
 {
-    const auto& [db, competence] = GetParam();
+    switch (month.generation) {
+    case EsusFixture::Generation::Original:
+        return {QStringLiteral("-v"), QStringLiteral("mes=%1").arg(month.month), QStringLiteral("-v"),
+                QStringLiteral("ano=%1").arg(month.year), QStringLiteral("-f"),
+                EsusFixture::file(QStringLiteral("visit_query.sql"))};
+    case EsusFixture::Generation::Current:
+        return {QStringLiteral("-c"), VisitQuery::statementText(VisitQuery::Schema::Current)
+                                          .replace(QStringLiteral("$1"), QString::number(month.month))
+                                          .replace(QStringLiteral("$2"), QString::number(month.year))};
+    }
+    return {};
+}
+
+class EsusFixtureTest : public ::testing::TestWithParam<std::tuple<Database, EsusFixture::Month>> {};
+
+TEST_P(EsusFixtureTest, TheVisitQueryReturnsTheExpectedRows)
+{
+    const auto& [db, month] = GetParam();
     const TestCluster& cluster = TestCluster::get();
     const QString database = cluster.*db.database;
 
-    EsusFixture::load(cluster, database);
-    const QByteArray rows = EsusFixture::psql(
-        cluster, database,
-        {QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral(";"),
-         QStringLiteral("-P"), QStringLiteral("null=<NULL>"), QStringLiteral("-v"),
-         QStringLiteral("mes=%1").arg(competence.month), QStringLiteral("-v"),
-         QStringLiteral("ano=%1").arg(competence.year), QStringLiteral("-f"),
-         EsusFixture::file(QStringLiteral("visit_query.sql"))});
+    EsusFixture::load(cluster, database, month.generation);
+    const QByteArray rows = EsusFixture::psql(cluster, database,
+                                              QStringList{QStringLiteral("-A"), QStringLiteral("-t"),
+                                                          QStringLiteral("-F"), QStringLiteral(";"),
+                                                          QStringLiteral("-P"), QStringLiteral("null=<NULL>")}
+                                                  + statementArguments(month));
 
-    EXPECT_EQ(rows.toStdString(), std::string(competence.rows));
+    EXPECT_EQ(rows.toStdString(), month.expectedOutput().toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Competences, EsusFixtureTest,
-                         ::testing::Combine(::testing::ValuesIn(databases),
-                                            ::testing::ValuesIn(competences)),
+INSTANTIATE_TEST_SUITE_P(Months, EsusFixtureTest,
+                         ::testing::Combine(::testing::ValuesIn(databases), ::testing::ValuesIn(EsusFixture::allMonths())),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name();
                          });
 
 // The accented names are stored as characters, one byte each in LATIN1, not as the

@@ -32,24 +32,22 @@ namespace {
 const QString success = QStringLiteral("Dados recuperados com sucesso! Clique ok e aguarde ser montado o relatório!");
 const QString viewer = QStringLiteral("https://relatorios.example/quorvel?f=");
 
-QByteArray lines(std::initializer_list<const char*> rows)
+using Generation = EsusFixture::Generation;
+
+// The report file's lines for a month of a data set: the expected rows with the date
+// as dd/MM/yyyy, in windows-1252, up to the first row with a NULL (where writing
+// stops).
+QByteArray reportLines(Generation generation, int year, int month)
 {
     QByteArray bytes;
-    for (const char* row : rows)
-        bytes += QString::fromUtf8(row).toLatin1() + "\r\n";
+    for (const QString& row : EsusFixture::month(generation, year, month).expectedRows()) {
+        if (row.contains(QStringLiteral("<NULL>")))
+            break;
+        const QDate date = QDate::fromString(row.left(10), Qt::ISODate);
+        bytes += (date.toString(QStringLiteral("dd/MM/yyyy")) + row.mid(19)).toLatin1() + "\r\n";
+    }
     return bytes;
 }
-
-const QByteArray march2018 = lines({
-    "01/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1",
-    "08/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANTÔNIO GONÇALVES;4",
-    "05/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3",
-    "06/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3",
-    "02/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;MARIA APARECIDA;1",
-    "07/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;MARIA APARECIDA;6",
-    "05/03/2018;EQUIPE ÁGUA BRANCA;LÚCIA HELENA;5",
-    "09/03/2018;ESF VILA SÃO JOSÉ;ANTÔNIO GONÇALVES;2",
-});
 
 QByteArray fileBytes()
 {
@@ -120,8 +118,9 @@ TEST_F(ReportCommandLive, ANormalMonthIsWrittenUploadedAndOpened)
     EXPECT_TRUE(conexao.settings.LibLocation.isEmpty());
 
     // Separators inside names are written as they are.
-    const QByteArray expected = lines({"10/05/2018;EQUIPE RURAL;JOSÉ DA SILVA; FILHO;2",
-                                       "11/05/2018;EQUIPE RURAL;RAIMUNDA\nNONATO;1"});
+    const QByteArray expected = reportLines(Generation::Original, 2018, 5);
+    EXPECT_TRUE(expected.contains(QStringLiteral("JOSÉ DA SILVA; FILHO;2\r\n").toLatin1()));
+    EXPECT_TRUE(expected.contains("RAIMUNDA\nNONATO;1\r\n"));
     EXPECT_EQ(messages.shown, QStringList{success});
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_EQ(published(), expected);
@@ -131,6 +130,8 @@ TEST_F(ReportCommandLive, ATeamWithoutNameStopsTheWritingThereAndTheRestIsPublis
 {
     EXPECT_EQ(run(QStringLiteral("03"), QStringLiteral("2018")), QString());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Could not convert variant of type (Null) into type (OleStr)")});
+    const QByteArray march2018 = reportLines(Generation::Original, 2018, 3);
+    EXPECT_EQ(march2018.count("\r\n"), 8); // the named teams' rows
     EXPECT_EQ(fileBytes(), march2018);
     EXPECT_EQ(published(), march2018);
 }
@@ -159,8 +160,8 @@ TEST_F(ReportCommandLive, ANullProfessionalIsShownAndTheRowsBeforeItArePublished
 {
     EXPECT_EQ(run(QStringLiteral("4"), QStringLiteral("2018")), QString());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Could not convert variant of type (Null) into type (OleStr)")});
-    const QByteArray expected = lines({"02/04/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;2",
-                                       "03/04/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1"});
+    const QByteArray expected = reportLines(Generation::Original, 2018, 4);
+    EXPECT_EQ(expected.count("\r\n"), 2);
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_EQ(published(), expected);
     EXPECT_FALSE(qr.eof()); // stopped at the row that failed
@@ -170,7 +171,7 @@ TEST_F(ReportCommandLive, ASecondRunReplacesTheFileWhole)
 {
     ASSERT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
     ASSERT_EQ(run(QStringLiteral("03"), QStringLiteral("2017")), QString());
-    const QByteArray expected = lines({"05/03/2017;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;2"});
+    const QByteArray expected = reportLines(Generation::Original, 2017, 3);
     EXPECT_EQ(fileBytes(), expected);
     ASSERT_EQ(server.storedNames().size(), 2);
     EXPECT_EQ(browser.opened.size(), 2);
@@ -249,9 +250,44 @@ TEST_F(ReportCommandLive, OnlyFailuresOfTheProgramAreCaughtWhileWriting)
     ThrowingWriter full(ThrowingWriter::Fault::FailureAtClose);
     ReportCommand withFull(qr, full, publisher, messages);
     EXPECT_NO_THROW(withFull.run(QStringLiteral("3"), QStringLiteral("2018")));
-    EXPECT_EQ(full.rows, 10); // the writer double takes the nameless teams too
+    // The writer double takes the nameless teams too.
+    EXPECT_EQ(full.rows, EsusFixture::month(Generation::Original, 2018, 3).expectedRows().size());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("I/O error 28")});
     EXPECT_EQ(published(), QByteArray("x\r\n"));
+}
+
+// The same command on a database of the current schema: the statement is chosen
+// on its own, and the file, the messages and publishing are as on the original one.
+class ReportCommandLiveCurrentSchema : public ReportCommandLive {
+protected:
+    static void SetUpTestSuite()
+    {
+        EsusFixture::load(TestCluster::get(), TestCluster::get().utf8Database, Generation::Current);
+    }
+};
+
+TEST_F(ReportCommandLiveCurrentSchema, WritesUploadsAndOpensTheMonth)
+{
+    EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    EXPECT_EQ(qr.preparedSchema(), VisitQuery::Schema::Current);
+    const QByteArray expected = reportLines(Generation::Current, 2018, 5);
+    EXPECT_EQ(messages.shown, QStringList{success});
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_EQ(published(), expected);
+}
+
+TEST_F(ReportCommandLiveCurrentSchema, ATeamWithoutNameStopsTheWritingAndMonth13IsEmpty)
+{
+    EXPECT_EQ(run(QStringLiteral("3"), QStringLiteral("2018")), QString());
+    const QByteArray march2018 = reportLines(Generation::Current, 2018, 3);
+    EXPECT_EQ(march2018.count("\r\n"), 7); // the named teams' rows
+    EXPECT_EQ(fileBytes(), march2018);
+
+    EXPECT_EQ(run(QStringLiteral("13"), QStringLiteral("2018")), QString());
+    EXPECT_EQ(fileBytes(), QByteArray());
+    EXPECT_EQ(messages.shown,
+              (QStringList{QStringLiteral("Could not convert variant of type (Null) into type (OleStr)"), success}));
+    EXPECT_EQ(server.storedNames().size(), 2);
 }
 
 } // namespace

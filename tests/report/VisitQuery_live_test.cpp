@@ -1,6 +1,8 @@
 #include "common/Failure.h"
+#include "db/ClientEncoding.h"
 #include "db/Connection.h"
 #include "db/ConnectionListener.h"
+#include "db/SqlResult.h"
 #include "report/VisitQuery.h"
 
 #include "support/EsusFixture.h"
@@ -30,19 +32,23 @@ QString openFailure(VisitQuery& qr)
     return QString();
 }
 
-// One line per row: date;team;professional;count, with <NULL> for NULL.
-QStringList rowsOf(VisitQuery& qr, const QString& dateColumn = QStringLiteral("dt_ficha"))
+// One line per row as the expected-rows files hold it: date-time;team;professional;
+// count, with <NULL> for NULL.
+QStringList rowsOf(VisitQuery& qr)
 {
     QStringList rows;
     const auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("<NULL>") : v.toString(); };
     for (qr.first(); !qr.eof(); qr.next()) {
-        const QVariant date = qr.fieldByName(dateColumn);
-        rows.append(date.toDate().toString(Qt::ISODate) + u';' + text(qr.fieldByName(QStringLiteral("unidade"))) + u';'
+        const QDateTime date = qr.fieldByName(QStringLiteral("dt_ficha")).toDateTime();
+        rows.append(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u';'
+                    + text(qr.fieldByName(QStringLiteral("unidade"))) + u';'
                     + text(qr.fieldByName(QStringLiteral("profissional"))) + u';'
                     + QString::number(qr.fieldByName(QStringLiteral("count")).toLongLong()));
     }
     return rows;
 }
+
+using Generation = EsusFixture::Generation;
 
 class VisitQueryLive : public ::testing::Test {
 protected:
@@ -193,66 +199,29 @@ TEST_F(VisitQueryLive, AConnectionKilledFromOutsideFailsTheNextRunUntilReconnect
     EXPECT_FALSE(qr.eof());
 }
 
-struct Competence {
-    const char* name;
-    qint32 month;
-    qint32 year;
-    std::vector<const char*> rows;
-};
 
-void PrintTo(const Competence& c, std::ostream* os) { *os << c.name; }
+class VisitQueryRows : public VisitQueryLive, public ::testing::WithParamInterface<EsusFixture::Month> {};
 
-class VisitQueryRows : public VisitQueryLive, public ::testing::WithParamInterface<Competence> {};
-
-// The fixture's months, in the order the server must deliver them: by team, person
-// and date, NULL teams last; one row per team, person name and date.
+// Every month of both data sets, in the order the server must deliver them: by team,
+// professional and date, NULL teams last; one row per team, professional name and
+// date. The statement is chosen on each database by itself.
 TEST_P(VisitQueryRows, DeliversTheMonthsRowsInOrderFromBothDatabases)
 {
-    QStringList expected;
-    for (const char* row : GetParam().rows)
-        expected.append(QString::fromUtf8(row));
+    const EsusFixture::Month& month = GetParam();
+    const QStringList expected = month.expectedRows();
     for (const QString& database : {cluster.utf8Database, cluster.latin1Database}) {
+        EsusFixture::load(cluster, database, month.generation);
         conexao.close();
         conexao.settings.Database = database;
-        run(GetParam().month, GetParam().year);
+        run(month.month, month.year);
         EXPECT_EQ(rowsOf(qr), expected) << database.toStdString();
+        EXPECT_EQ(qr.preparedSchema(), month.generation == Generation::Current ? VisitQuery::Schema::Current
+                                                                               : VisitQuery::Schema::Original);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixture, VisitQueryRows,
-    ::testing::Values(
-        Competence{"March2018",
-                   3,
-                   2018,
-                   {"2018-03-01;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1",
-                    // two active roles: every visit counts twice
-                    "2018-03-08;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANTÔNIO GONÇALVES;4",
-                    "2018-03-05;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3",
-                    "2018-03-06;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3",
-                    "2018-03-02;EQUIPE SAÚDE DA FAMÍLIA CENTRO;MARIA APARECIDA;1",
-                    // two people of the same name on one date: one summed row
-                    "2018-03-07;EQUIPE SAÚDE DA FAMÍLIA CENTRO;MARIA APARECIDA;6",
-                    // a sheet with a time of day
-                    "2018-03-05;EQUIPE ÁGUA BRANCA;LÚCIA HELENA;5",
-                    "2018-03-09;ESF VILA SÃO JOSÉ;ANTÔNIO GONÇALVES;2",
-                    "2018-03-12;<NULL>;CÍCERO ROMÃO;1",
-                    "2018-03-13;<NULL>;CÍCERO ROMÃO;2"}},
-        Competence{"April2018NullProfessional",
-                   4,
-                   2018,
-                   {"2018-04-02;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;2",
-                    "2018-04-03;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1",
-                    "2018-04-01;EQUIPE SAÚDE DA FAMÍLIA CENTRO;<NULL>;3",
-                    "2018-04-04;ESF VILA SÃO JOSÉ;ANTÔNIO GONÇALVES;2"}},
-        Competence{"May2018SeparatorsInNames",
-                   5,
-                   2018,
-                   {"2018-05-10;EQUIPE RURAL;JOSÉ DA SILVA; FILHO;2", "2018-05-11;EQUIPE RURAL;RAIMUNDA\nNONATO;1"}},
-        Competence{"March2017", 3, 2017, {"2017-03-05;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;2"}},
-        Competence{"February2018WithoutVisits", 2, 2018, {}},
-        Competence{"Month13", 13, 2018, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixture, VisitQueryRows, ::testing::ValuesIn(EsusFixture::allMonths()),
+                         [](const auto& info) { return info.param.name(); });
 
 TEST_F(VisitQueryLive, KeepsTheTimeOfDayAndTellsNullFromEmpty)
 {
@@ -270,5 +239,92 @@ TEST_F(VisitQueryLive, KeepsTheTimeOfDayAndTellsNullFromEmpty)
     ASSERT_FALSE(qr.eof());
     EXPECT_FALSE(qr.fieldByName(QStringLiteral("profissional")).isNull());
 }
+
+} // namespace
+
+namespace {
+
+// Databases of the current schema: the original statement is prepared first, and
+// only its "undefined table" leads to the catalog and the current statement.
+class VisitQueryCurrentSchema : public VisitQueryLive {
+protected:
+    static void SetUpTestSuite()
+    {
+        const TestCluster& cluster = TestCluster::get();
+        EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
+    }
+};
+
+TEST_F(VisitQueryCurrentSchema, ChoosesTheCurrentStatementOncePerServerConnection)
+{
+    run(3, 2018);
+    EXPECT_EQ(qr.preparedSchema(), VisitQuery::Schema::Current);
+    const char* prepared = "select name || ' ' || prepare_time || ' ' || statement from pg_prepared_statements";
+    const QString first = scalar(conexao, prepared);
+    EXPECT_TRUE(first.contains(QStringLiteral("tb_prof_historico_cns"))) << first.toStdString();
+    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"),
+              QStringLiteral("{numeric,numeric}"));
+
+    run(5, 2018);
+    run(3, 2018);
+    EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("1"));
+    EXPECT_EQ(scalar(conexao, prepared), first);
+    EXPECT_EQ(rowsOf(qr), EsusFixture::month(Generation::Current, 2018, 3).expectedRows());
+
+    // The next connect chooses again.
+    conexao.close();
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Original);
+    run(3, 2018);
+    EXPECT_EQ(qr.preparedSchema(), VisitQuery::Schema::Original);
+    EXPECT_EQ(rowsOf(qr), EsusFixture::month(Generation::Original, 2018, 3).expectedRows());
+}
+
+// A database of neither schema, made from one of the data sets by a change.
+struct Neither {
+    const char* name;
+    Generation start;
+    const char* change;
+};
+
+void PrintTo(const Neither& n, std::ostream* os) { *os << n.name; }
+
+class VisitQueryNeitherSchema : public VisitQueryLive, public ::testing::WithParamInterface<Neither> {};
+
+// The user sees exactly what preparing the original statement answers, and nothing
+// stays prepared.
+TEST_P(VisitQueryNeitherSchema, KeepsTheOriginalStatementsError)
+{
+    EsusFixture::load(cluster, cluster.utf8Database, GetParam().start);
+    psql(cluster.utf8Database, QString::fromUtf8(GetParam().change));
+
+    Connection witness;
+    witness.settings = conexao.settings;
+    witness.open();
+    const SqlResult original = witness.prepare(
+        "witness", VisitQuery::statementText(VisitQuery::Schema::Original).toUtf8(), 2);
+    ASSERT_FALSE(original.succeeded());
+
+    qr.setParam(QStringLiteral("mes"), 3);
+    qr.setParam(QStringLiteral("ano"), 2018);
+    EXPECT_EQ(openFailure(qr), original.failure().message());
+    EXPECT_FALSE(qr.isOpen());
+    EXPECT_FALSE(qr.isPrepared());
+    EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VisitQueryNeitherSchema,
+    ::testing::Values(
+        // tb_ator exists in both generations: it says nothing.
+        Neither{"OriginalWithoutRolesButWithTheActorTable", Generation::Original,
+                "drop table tb_papel; create table tb_ator (co_seq_ator bigint)"},
+        Neither{"CurrentWithoutTheCnsHistory", Generation::Current, "drop table tb_prof_historico_cns"},
+        // A dropped column stays in the catalog, marked dropped.
+        Neither{"CurrentWithoutTheRolesProfessional", Generation::Current,
+                "alter table tb_ator_papel drop column co_prof"},
+        // Undefined column (42703) rather than table.
+        Neither{"OriginalWithoutThePersonsActor", Generation::Original,
+                "alter table tb_pessoa_fisica drop column co_ator"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,31 +2,12 @@
 -- after esus_schema.sql into both a UTF8 and a LATIN1 database: the file is UTF-8 and
 -- holds only characters LATIN1 has.
 --
--- What the visit query returns per competence, in order, as psql -A -t -F ';' shows
--- it (NULL written <NULL>, a line break inside a name written \n):
---
--- 2018-03 (10 rows)
---   2018-03-01 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1
---   2018-03-08 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANTÔNIO GONÇALVES;4     two active roles: every visit twice
---   2018-03-05 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3
---   2018-03-06 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3     2 + 1 from two occupation rows
---   2018-03-02 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;MARIA APARECIDA;1
---   2018-03-07 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;MARIA APARECIDA;6       two people of this name: 2 + 4
---   2018-03-05 14:30:00;EQUIPE ÁGUA BRANCA;LÚCIA HELENA;5                      time of day; inactive second role
---   2018-03-09 00:00:00;ESF VILA SÃO JOSÉ;ANTÔNIO GONÇALVES;2                  the same person in a second team
---   2018-03-12 00:00:00;<NULL>;CÍCERO ROMÃO;1                                  team without a name: last
---   2018-03-13 00:00:00;<NULL>;CÍCERO ROMÃO;2
--- 2018-04 (4 rows; the third has no professional's name)
---   2018-04-02 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;2
---   2018-04-03 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1
---   2018-04-01 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;<NULL>;3
---   2018-04-04 00:00:00;ESF VILA SÃO JOSÉ;ANTÔNIO GONÇALVES;2
--- 2018-05 (2 rows)
---   2018-05-10 00:00:00;EQUIPE RURAL;JOSÉ DA SILVA; FILHO;2
---   2018-05-11 00:00:00;EQUIPE RURAL;RAIMUNDA\nNONATO;1
--- 2017-03 (1 row: the same month of another year)
---   2017-03-05 00:00:00;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;2
--- 2018-02, 2018-13 and every other competence: no rows.
+-- What the visit query returns per competence is in expected_rows/original/. Of
+-- note in 2018-03: ANTÔNIO GONÇALVES has two active roles, so every visit counts
+-- twice; JOÃO DA CONCEIÇÃO's 2018-03-06 is 2 + 1 from two occupation rows; MARIA
+-- APARECIDA's 2018-03-07 is 2 + 4 from two people of that name; LÚCIA HELENA's sheet
+-- has a time of day and she has an inactive second role; the team without a name
+-- comes last. In 2018-04 one professional has no name.
 --
 -- Never in any result: PEDRO ALVES (his only role is inactive), a sheet without
 -- visits (2018-03-20) and a sheet without a date.

@@ -1,7 +1,9 @@
 -- The seven e-SUS tables the visit query reads, typed as in e-SUS installations of
--- the generation the query was written for. Dropped first, so loading again starts
--- afresh.
+-- the generation the query was written for. Dropped first, with the tables of the
+-- current schema (esus_current_schema.sql), so loading again starts afresh.
 set client_min_messages = warning;
+drop table if exists tb_lotacao;
+drop table if exists tb_prof_historico_cns;
 drop table if exists tb_cds_visita_domiciliar;
 drop table if exists tb_cds_ficha_visita_domiciliar;
 drop table if exists tb_cds_prof;
@@ -9,6 +11,8 @@ drop table if exists tb_equipe;
 drop table if exists tb_pessoa_fisica;
 drop table if exists tb_ator_papel;
 drop table if exists tb_papel;
+drop table if exists tb_prof;
+drop table if exists tb_ator;
 
 create table tb_cds_ficha_visita_domiciliar (
     co_seq_cds_ficha_visita_dom bigint primary key,

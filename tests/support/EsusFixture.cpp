@@ -3,8 +3,10 @@
 #include "support/TestCluster.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <stdexcept>
 
@@ -12,7 +14,86 @@ namespace {
 
 constexpr int psqlTimeoutMs = 120000;
 
+QString generationFolder(EsusFixture::Generation generation)
+{
+    switch (generation) {
+    case EsusFixture::Generation::Original:
+        return QStringLiteral("original");
+    case EsusFixture::Generation::Current:
+        return QStringLiteral("current");
+    }
+    return QString();
+}
+
+QString expectedFile(EsusFixture::Generation generation, int year, int month)
+{
+    return EsusFixture::file(QStringLiteral("expected_rows/%1/%2-%3.txt")
+                                 .arg(generationFolder(generation))
+                                 .arg(year, 4, 10, QLatin1Char('0'))
+                                 .arg(month, 2, 10, QLatin1Char('0')));
+}
+
 } // namespace
+
+std::string EsusFixture::Month::name() const
+{
+    QString folder = generationFolder(generation);
+    folder[0] = folder[0].toUpper();
+    return QStringLiteral("%1_%2_%3").arg(folder).arg(year).arg(month, 2, 10, QLatin1Char('0')).toStdString();
+}
+
+QByteArray EsusFixture::Month::expectedOutput() const
+{
+    QFile file(expectedFile(generation, year, month));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + file.fileName().toStdString());
+    return file.readAll();
+}
+
+QStringList EsusFixture::Month::expectedRows() const
+{
+    // A row starts with its date-time; a line that does not continues a name.
+    static const QRegularExpression rowStart(QStringLiteral("\\n(?=\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d;)"));
+    QString text = QString::fromUtf8(expectedOutput());
+    if (text.isEmpty())
+        return {};
+    if (!text.endsWith(u'\n'))
+        throw std::runtime_error("an expected-rows file must end with a line break");
+    text.chop(1);
+    return text.split(rowStart);
+}
+
+std::vector<EsusFixture::Month> EsusFixture::months(Generation generation)
+{
+    std::vector<Month> found;
+    const QDir folder(file(QStringLiteral("expected_rows/") + generationFolder(generation)));
+    static const QRegularExpression name(QStringLiteral("^(\\d{4})-(\\d{2})\\.txt$"));
+    for (const QString& entry : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch match = name.match(entry);
+        if (!match.hasMatch())
+            throw std::runtime_error("unexpected file in expected_rows: " + entry.toStdString());
+        found.push_back(Month{generation, match.captured(1).toInt(), match.captured(2).toInt()});
+    }
+    if (found.empty())
+        throw std::runtime_error("no expected rows in " + folder.path().toStdString());
+    return found;
+}
+
+std::vector<EsusFixture::Month> EsusFixture::allMonths()
+{
+    std::vector<Month> all = months(Generation::Original);
+    for (const Month& m : months(Generation::Current))
+        all.push_back(m);
+    return all;
+}
+
+EsusFixture::Month EsusFixture::month(Generation generation, int year, int month)
+{
+    for (const Month& m : months(generation))
+        if (m.year == year && m.month == month)
+            return m;
+    throw std::runtime_error("no expected rows for that month");
+}
 
 QString EsusFixture::file(const QString& name)
 {
@@ -46,11 +127,18 @@ QByteArray EsusFixture::psql(const TestCluster& cluster, const QString& database
     return process.readAllStandardOutput();
 }
 
-void EsusFixture::load(const TestCluster& cluster, const QString& database)
+void EsusFixture::load(const TestCluster& cluster, const QString& database, Generation generation)
 {
+    const bool current = generation == Generation::Current;
     psql(cluster, database,
          {QStringLiteral("--single-transaction"), QStringLiteral("-c"),
-          QStringLiteral("do $$ begin perform pg_advisory_xact_lock(4242001); end $$"),
-          QStringLiteral("-f"), file(QStringLiteral("esus_schema.sql")), QStringLiteral("-f"),
-          file(QStringLiteral("esus_data.sql"))});
+          QStringLiteral("do $$ begin perform pg_advisory_xact_lock(4242001); end $$"), QStringLiteral("-f"),
+          file(current ? QStringLiteral("esus_current_schema.sql") : QStringLiteral("esus_schema.sql")),
+          QStringLiteral("-f"),
+          file(current ? QStringLiteral("esus_current_data.sql") : QStringLiteral("esus_data.sql"))});
+}
+
+void PrintTo(const EsusFixture::Month& month, std::ostream* os)
+{
+    *os << month.name();
 }

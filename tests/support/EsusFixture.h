@@ -4,17 +4,49 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
+#include <string>
+#include <vector>
+
 struct TestCluster;
 
-// The e-SUS tables and the hand-made data set of the tests (tests/report/
-// esus_schema.sql and esus_data.sql; esus_data.sql lists what the visit query returns
-// per competence), put in place through psql.
+// The hand-made e-SUS data sets of the tests, one per schema generation, and what the
+// visit query returns from them, put in place through psql:
+// - Original: tests/report/esus_schema.sql and esus_data.sql;
+// - Current: tests/report/esus_current_schema.sql and esus_current_data.sql.
+// The expected rows of each competence are kept once, in
+// tests/report/expected_rows/<original|current>/<YYYY-MM>.txt, exactly as
+// psql -A -t -F ';' -P null=<NULL> prints them (a line break inside a name stays a
+// line break); an empty file is a month without rows.
 class EsusFixture {
 public:
+    enum class Generation { Original, Current };
+
+    // One competence of a data set with its expected rows.
+    struct Month {
+        Generation generation;
+        int year;
+        int month;
+        // Such as "Current_2018_03", for test names.
+        std::string name() const;
+        // The expected file's bytes.
+        QByteArray expectedOutput() const;
+        // The expected rows, each "yyyy-MM-dd HH:mm:ss;team;professional;count".
+        QStringList expectedRows() const;
+    };
+
+    // Every competence with an expected-rows file, in file-name order.
+    static std::vector<Month> months(Generation generation);
+    // Those of both generations, the original ones first.
+    static std::vector<Month> allMonths();
+    // Raises std::runtime_error when the month has no expected-rows file.
+    static Month month(Generation generation, int year, int month);
+
     // Drops and recreates the e-SUS tables in the database and fills them, in one
     // transaction that concurrent loads wait for. Raises std::runtime_error with
     // psql's messages when psql fails.
-    static void load(const TestCluster& cluster, const QString& database);
+    static void load(const TestCluster& cluster, const QString& database,
+                     Generation generation = Generation::Original);
 
     // Runs psql -X -q -v ON_ERROR_STOP=1 on the database with the arguments and
     // returns what it printed, in UTF-8. Raises std::runtime_error with psql's
@@ -23,6 +55,9 @@ public:
                            const QStringList& arguments);
 
     // The absolute path of a file beside the fixture, such as "visit_query.sql"
-    // (the visit query with the psql variables :mes and :ano).
+    // (the original visit query with the psql variables :mes and :ano).
     static QString file(const QString& name);
 };
+
+// Names a month in test output.
+void PrintTo(const EsusFixture::Month& month, std::ostream* os);

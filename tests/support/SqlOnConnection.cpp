@@ -1,12 +1,12 @@
 #include "support/SqlOnConnection.h"
 
-#include "common/Failure.h"
 #include "db/Connection.h"
+#include "db/SqlResult.h"
 
 QString scalar(Connection& conexao, const char* sql)
 {
-    PgResultPtr result(conexao.api().exec(conexao.handle(), sql), PgResultDeleter{&conexao.api()});
-    if (conexao.api().resultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw conexao.lastError();
-    return QString::fromUtf8(conexao.api().getvalue(result.get(), 0, 0));
+    const SqlResult result = conexao.execute(QByteArray(sql));
+    if (!result.succeeded())
+        throw result.failure();
+    return QString::fromUtf8(result.value(0, 0));
 }

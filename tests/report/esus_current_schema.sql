@@ -1,0 +1,84 @@
+-- The e-SUS tables the visit query reads on the current PEC schema (versions 5.x),
+-- typed as in the public data dictionaries of PEC 5.5 and 5.6, without data.
+-- Dropped first, with the tables of the original schema (esus_schema.sql), so
+-- loading again starts afresh and leaves a database of this schema only.
+set client_min_messages = warning;
+drop table if exists tb_cds_visita_domiciliar;
+drop table if exists tb_cds_ficha_visita_domiciliar;
+drop table if exists tb_cds_prof;
+drop table if exists tb_equipe;
+drop table if exists tb_lotacao;
+drop table if exists tb_ator_papel;
+drop table if exists tb_prof_historico_cns;
+drop table if exists tb_prof;
+drop table if exists tb_ator;
+drop table if exists tb_pessoa_fisica;
+drop table if exists tb_papel;
+
+-- Unchanged from the original schema.
+create table tb_cds_ficha_visita_domiciliar (
+    co_seq_cds_ficha_visita_dom bigint primary key,
+    co_unico_ficha varchar(96) not null,
+    co_cds_prof bigint not null,
+    dt_ficha timestamp without time zone
+);
+
+create table tb_cds_visita_domiciliar (
+    co_seq_cds_visita_domiciliar bigint primary key,
+    co_cds_ficha_visita_domiciliar bigint not null
+);
+
+-- One row per CNS, occupation, unit and team combination of a professional, with
+-- the CNS as it was when the sheet was typed.
+create table tb_cds_prof (
+    co_seq_cds_prof bigint primary key,
+    nu_cns varchar(16),
+    nu_ine varchar(255),
+    nu_cbo_2002 varchar(10),
+    co_unico_cds_prof varchar(40) not null unique
+);
+
+-- Several rows may hold one INE.
+create table tb_equipe (
+    co_seq_equipe bigint primary key,
+    nu_ine varchar(255),
+    no_equipe varchar(255),
+    st_ativo integer not null
+);
+
+-- Still present in 5.x with its one column.
+create table tb_ator (
+    co_seq_ator bigint primary key
+);
+
+-- The professional; nu_cns is the current CNS only.
+create table tb_prof (
+    co_seq_prof bigint primary key,
+    nu_cns varchar(16),
+    no_civil_profissional varchar(255),
+    no_social_profissional varchar(255)
+);
+
+-- Every CNS a professional has had.
+create table tb_prof_historico_cns (
+    co_seq_prof_historico_cns bigint primary key,
+    co_prof bigint not null references tb_prof (co_seq_prof),
+    nu_cns varchar(16) not null
+);
+
+create table tb_ator_papel (
+    co_seq_ator_papel bigint primary key,
+    co_prof bigint references tb_prof (co_seq_prof),
+    st_ativo integer,
+    no_tipo_ator_papel varchar(100)
+);
+
+-- The team assignment subtype of a role.
+create table tb_lotacao (
+    co_ator_papel bigint primary key references tb_ator_papel (co_seq_ator_papel),
+    co_prof bigint references tb_prof (co_seq_prof),
+    co_equipe bigint,
+    co_unidade_saude bigint,
+    co_cbo bigint,
+    dt_desativacao_lotacao timestamp without time zone
+);

@@ -8,6 +8,7 @@
 #include "common/Browser.h"
 #include "common/HandlerGuard.h"
 #include "common/Settings.h"
+#include "common/Version.h"
 #include "db/ConnectCommand.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"
@@ -74,7 +75,7 @@ TForm1::TForm1(Services services, QWidget* parent)
     if (!services_.report)
         services_.report = [this](const QString& month, const QString& year) { runReport(month, year); };
 
-    setWindowTitle(QStringLiteral("Ardenzo - Quorvel  1.0.4"));
+    setWindowTitle(QStringLiteral("Ardenzo - Quorvel  ") + QLatin1StringView(quorvelVersion));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::Button));
     setPalette(palette);

@@ -1,6 +1,7 @@
 #include "report/ReportFileWriter.h"
 
 #include "common/Failure.h"
+#include "common/ReportFileLayout.h"
 #include "report/CodePage.h"
 
 #include <QFile>
@@ -156,7 +157,7 @@ void ReportFileWriter::writeRow(const QVariant& date, const QVariant& team,
     // A NULL text makes the whole line NULL; that fails only after the count.
     bool lineIsNull = false;
     QString line = dateText(day);
-    line += u';';
+    line += ReportFileLayout::fieldSeparator;
     const auto appendText = [&](const QVariant& value) {
         if (value.isNull()) {
             lineIsNull = true;
@@ -167,9 +168,9 @@ void ReportFileWriter::writeRow(const QVariant& date, const QVariant& team,
         line += value.toString();
     };
     appendText(team);
-    line += u';';
+    line += ReportFileLayout::fieldSeparator;
     appendText(professional);
-    line += u';';
+    line += ReportFileLayout::fieldSeparator;
 
     bool isNumber = false;
     const qint64 visits = count.isNull() ? 0 : count.toLongLong(&isNumber);
@@ -180,7 +181,7 @@ void ReportFileWriter::writeRow(const QVariant& date, const QVariant& team,
     line += QString::number(visits);
 
     codePage_->append(buffer_, line);
-    buffer_.append("\r\n", 2);
+    buffer_.append(ReportFileLayout::lineEnd);
     if (buffer_.size() >= flushThreshold)
         flush();
 }

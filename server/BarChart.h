@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <vector>
+
+class HtmlWriter;
+
+// An SVG bar chart written into a page. Readable without colour and on paper: every bar
+// carries its value as text, the axis its scale, and the shades differ in lightness;
+// for screen readers the chart has a title and a description, and each bar a title with
+// its label and value.
+class BarChart {
+public:
+    enum class Shade { Weekday, Saturday, Sunday };
+
+    struct Bar {
+        QString label; // under the bar (columns) or beside it (rows)
+        qint64 value = 0;
+        Shade shade = Shade::Weekday;
+        QString detail; // the bar's title; empty: "label: value"
+    };
+
+    BarChart(QString title, QString description, std::vector<Bar> bars);
+
+    // Upright bars side by side, labels beneath, for the days of a month; a legend of the
+    // shades when any bar is a Saturday or Sunday.
+    void writeColumns(HtmlWriter& page) const;
+
+    // Bars lying beside their labels, one per line, for names. A label longer than fits
+    // is shortened with "…" in the drawing; its title keeps the whole text.
+    void writeRows(HtmlWriter& page) const;
+
+private:
+    void writeOpening(HtmlWriter& page, int width, int height) const;
+    void writeBarTitle(HtmlWriter& page, const Bar& bar) const;
+    qint64 scaleTop(qint64* step) const;
+
+    QString title_;
+    QString description_;
+    std::vector<Bar> bars_;
+};

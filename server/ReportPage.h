@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct VisitReport;
+
+// The report page: one uploaded report as the health coordinator reads and prints it,
+// in Portuguese, as one self-contained HTML document (inline CSS and SVG, no script,
+// nothing loaded from anywhere).
+//
+// What it shows, top to bottom:
+// - the competence (the month and year of the dates, a range when they span several
+//   months), when the file was received (Brasília time) and the totals: visits, teams,
+//   professionals (distinct names: one person in two teams counts once) and days with
+//   visits (dates whose visits add up to more than zero);
+// - a chart of the visits per day of each month, and a table of the teams;
+// - per team, in the order of its first line in the file: a grid of its professionals
+//   (in the order of their first line) by the days of each month it has visits in, a
+//   total per professional, per day and for the team, Saturdays and Sundays shaded, and
+//   a chart of the visits per professional;
+// - the set-aside lines, apart, with their line numbers, text and reason, their number,
+//   and that the totals leave them out.
+// A report without counts says "Nenhuma visita encontrada para esta competência." (and
+// still lists its set-aside lines). Printed (A4 landscape) each team starts a page and
+// the top bar is left out.
+//
+// Counts with an invalid date cannot be placed on a calendar and are not shown; the
+// reader never makes them.
+class ReportPage {
+public:
+    // report must outlive the page. spreadsheetAddress: a relative address of the same
+    // report as a spreadsheet, offered in the top bar; empty: no such link.
+    explicit ReportPage(const VisitReport& report, QString spreadsheetAddress = QString());
+
+    // The whole page as UTF-8.
+    QByteArray html() const;
+
+    static QString emptyReportText();
+
+private:
+    const VisitReport& report_;
+    QString spreadsheetAddress_;
+};

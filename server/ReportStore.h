@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+// The folder the uploads land in, ROOT/httpdocs/quorvel, read one report at a time.
+class ReportStore {
+public:
+    // Larger files are refused: over five times the largest month of a large
+    // municipality (about 3 MB), and small enough that reading one stays far below the
+    // server's memory budget.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+    enum class Status {
+        Found,
+        NotFound,   // no such file, or not a regular file (a link, folder, device, pipe)
+        TooLarge,   // over maxFileSize
+        Unreadable, // the file system refused it (permissions, I/O error)
+    };
+    struct File {
+        Status status = Status::NotFound;
+        QByteArray bytes;    // with Found
+        QDateTime modified;  // with Found: the time of the last write, in UTC
+    };
+
+    static QString folderUnder(const QString& root);
+
+    explicit ReportStore(QString root);
+
+    const QString& folder() const noexcept { return folder_; }
+
+    // Reads the report called name, which must pass isReportName, or else the report
+    // called name in upper case. Opens the file
+    // relative to the folder without following a symbolic link, and takes only a
+    // regular file; never blocks on a pipe or device.
+    File read(const QString& name) const;
+
+private:
+    File readExactly(const QString& name) const;
+
+    QString folder_;
+};

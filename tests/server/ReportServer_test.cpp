@@ -1,0 +1,265 @@
+// The real quorvel-server program over HTTP on loopback.
+#include "server/CsvExport.h"
+#include "server/ReportFileReader.h"
+#include "server/ReportStore.h"
+#include "server/ServerPages.h"
+
+#include "support/RawHttp.h"
+#include "support/ReportServerProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray name = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+const QByteArray report = "05/03/2018;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA HELENA;5\r\n"
+                          "06/03/2018;EQUIPE \xC1GUA BRANCA;<script>alert(1)</script>;2\r\n";
+const QByteArray secret = "05/03/2018;SEGREDO;FORA DA PASTA;7\r\n";
+
+// Names in the reports' folder that must never be served: links (out of the folder and
+// within it), a folder and a pipe.
+const QByteArray linkOut = "11111111-1111-4111-8111-111111111111";
+const QByteArray linkIn = "22222222-2222-4222-8222-222222222222";
+const QByteArray folder = "33333333-3333-4333-8333-333333333333";
+const QByteArray pipe = "44444444-4444-4444-8444-444444444444";
+const QByteArray missing = "55555555-5555-4555-8555-555555555555";
+
+class ReportServerHttp : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<ReportServerProcess>();
+        server->store(QString::fromLatin1(name), report);
+        const QDir reports(server->reportsFolder());
+        QFile outside(reports.filePath(QStringLiteral("../../secret")));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write(secret);
+        outside.close();
+        const auto path = [&reports](const QByteArray& file) { return QFile::encodeName(reports.filePath(QString::fromLatin1(file))); };
+        ASSERT_EQ(::symlink("../../secret", path(linkOut).constData()), 0);
+        ASSERT_EQ(::symlink(name.constData(), path(linkIn).constData()), 0);
+        ASSERT_TRUE(reports.mkdir(QString::fromLatin1(folder)));
+        ASSERT_EQ(::mkfifo(path(pipe).constData(), 0600), 0);
+    }
+    static void TearDownTestSuite() { server.reset(); }
+
+    static RawHttp::Response get(const QByteArray& target, const QByteArray& method = "GET")
+    {
+        return RawHttp::request(server->port(), target, method);
+    }
+
+    static std::unique_ptr<ReportServerProcess> server;
+};
+
+std::unique_ptr<ReportServerProcess> ReportServerHttp::server;
+
+TEST_F(ReportServerHttp, ServesTheReportPageAndItsSpreadsheetByEitherCaseOfTheName)
+{
+    const VisitReport expected = ReportFileReader::read(report, QDateTime());
+    for (const QByteArray& f : {name, name.toLower(), QByteArray("0a1B2c3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")}) {
+        const RawHttp::Response page = get("/quorvel?f=" + f);
+        EXPECT_EQ(page.status, 200) << f.constData();
+        EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_TRUE(page.body.contains("LÚCIA HELENA")) << f.constData();
+        EXPECT_TRUE(page.body.contains("&lt;script&gt;alert(1)&lt;/script&gt;"));
+        EXPECT_FALSE(page.body.contains("<script"));
+
+        const RawHttp::Response csv = get("/quorvel/csv?f=" + f);
+        EXPECT_EQ(csv.status, 200) << f.constData();
+        EXPECT_EQ(csv.header("Content-Type"), "text/csv; charset=utf-8");
+        EXPECT_EQ(csv.header("Content-Disposition"), "attachment; filename=\"relatorio-visitas.csv\"");
+        EXPECT_EQ(csv.body, csvExport(expected));
+    }
+}
+
+TEST_F(ReportServerHttp, TheCsvBytesAreWhatASpreadsheetOpens)
+{
+    EXPECT_EQ(get("/quorvel/csv?f=" + name).body,
+              QByteArray("\xEF\xBB\xBF"
+                         "Equipe;Profissional;Data;Visitas\r\n"
+                         "EQUIPE \xC3\x81GUA BRANCA;L\xC3\x9A" "CIA HELENA;05/03/2018;5\r\n"
+                         "EQUIPE \xC3\x81GUA BRANCA;<script>alert(1)</script>;06/03/2018;2\r\n"));
+}
+
+struct Refused {
+    const char* name;
+    QByteArray target;
+};
+
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
+
+class RefusedNames : public ReportServerHttp, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(RefusedNames, AreNotFoundAndReadNothing)
+{
+    for (const QByteArray& path : {QByteArray("/quorvel"), QByteArray("/quorvel/csv")}) {
+        const RawHttp::Response response = get(path + GetParam().target);
+        EXPECT_EQ(response.status, 404) << path.constData();
+        EXPECT_EQ(response.body, ServerPages::notFound());
+    }
+}
+
+const QByteArray n = name;
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedNames,
+    ::testing::Values(
+        Refused{"NoQuery", ""},
+        Refused{"NoName", "?f="},
+        Refused{"OtherKey", "?F=" + n},
+        Refused{"TwoNames", "?f=" + n + "&f=" + n},
+        Refused{"Traversal", "?f=../../secret"},
+        Refused{"EncodedTraversal", "?f=..%2F..%2Fsecret"},
+        Refused{"EncodedDots", "?f=%2e%2e%2f%2e%2e%2fsecret"},
+        Refused{"BackslashTraversal", "?f=..%5C..%5Csecret"},
+        Refused{"AbsolutePath", "?f=/etc/passwd"},
+        Refused{"EncodedAbsolutePath", "?f=%2Fetc%2Fpasswd"},
+        Refused{"NameWithEncodedNul", "?f=" + n + "%00"},
+        Refused{"NameWithNulAndSuffix", "?f=" + n + "%00.txt"},
+        Refused{"NameWithSuffix", "?f=" + n + ".txt"},
+        Refused{"NameInAFolder", "?f=httpdocs/quorvel/" + n},
+        Refused{"NameAfterTraversal", "?f=../quorvel/" + n},
+        Refused{"OneShort", "?f=" + n.left(35)},
+        Refused{"OneLong", "?f=" + n + "0"},
+        Refused{"Braces", "?f={" + n + "}"},
+        Refused{"EncodedBraces", "?f=%7B" + n + "%7D"},
+        Refused{"NotHex", "?f=" + n.left(35) + "G"},
+        Refused{"HyphensMoved", "?f=0A1B2C3D4-E5F-4A6B-8C7D-9E0F1A2B3C4D"},
+        Refused{"NoHyphens", "?f=0A1B2C3D04E5F04A6B08C7D09E0F1A2B3C4D"},
+        Refused{"SeparatorForHyphen", "?f=0A1B2C3D/4E5F-4A6B-8C7D-9E0F1A2B3C4D"},
+        Refused{"BlankAround", "?f=%20" + n},
+        Refused{"FullWidthDigit", "?f=%EF%BC%90A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"},
+        Refused{"LinkOutOfTheFolder", "?f=" + linkOut},
+        Refused{"LinkWithinTheFolder", "?f=" + linkIn},
+        Refused{"AFolder", "?f=" + folder},
+        Refused{"APipe", "?f=" + pipe},
+        Refused{"NoSuchReport", "?f=" + missing}),
+    [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+
+// What a browser never sends: raw bytes in the request line.
+TEST_F(ReportServerHttp, RawNulAndSeparatorsInTheRequestLineServeNothing)
+{
+    for (const QByteArray& target : {QByteArray("/quorvel?f=" + name + '\0'), QByteArray("/quorvel?f=" + name) + QByteArray("\0/../../secret", 14),
+                                     QByteArray("/quorvel?f=..\\..\\secret")}) {
+        const RawHttp::Response response = get(target);
+        EXPECT_NE(response.status, 200);
+        EXPECT_FALSE(response.body.contains("SEGREDO"));
+        EXPECT_FALSE(response.body.contains("LÚCIA"));
+    }
+}
+
+TEST_F(ReportServerHttp, EveryOtherPathIsNotFound)
+{
+    for (const QByteArray& target :
+         {QByteArray("/quorvel/"), QByteArray("/quorvel/" + name), QByteArray("/httpdocs/quorvel/" + name),
+          QByteArray("/quorvel/csv/?f=" + name), QByteArray("/quorvel%2Fcsv?f=" + name), QByteArray("/QUORVEL?f=" + name),
+          QByteArray("//quorvel?f=" + name), QByteArray("/quorvel/../quorvel?f=" + name), QByteArray("/index.html"),
+          QByteArray("/favicon.ico"), QByteArray("/quorvel/list"), QByteArray("/.."), QByteArray("/%2e%2e/secret")}) {
+        const RawHttp::Response response = get(target);
+        EXPECT_EQ(response.status, 404) << target.constData();
+        EXPECT_EQ(response.body, ServerPages::notFound()) << target.constData();
+    }
+}
+
+TEST_F(ReportServerHttp, TheHomePageSaysWhatTheServerIsAndListsNoReport)
+{
+    const RawHttp::Response home = get("/");
+    EXPECT_EQ(home.status, 200);
+    EXPECT_EQ(home.body, ServerPages::home());
+    EXPECT_FALSE(home.body.contains(name));
+}
+
+TEST_F(ReportServerHttp, OnlyGetAndHeadAreAnswered)
+{
+    for (const QByteArray& target : {QByteArray("/"), QByteArray("/quorvel?f=" + name), QByteArray("/quorvel/csv?f=" + name)}) {
+        for (const QByteArray& method : {QByteArray("POST"), QByteArray("PUT"), QByteArray("DELETE"), QByteArray("OPTIONS")}) {
+            const RawHttp::Response response = get(target, method);
+            EXPECT_EQ(response.status, 405) << method.constData() << ' ' << target.constData();
+            EXPECT_EQ(response.header("Allow"), "GET, HEAD");
+        }
+        const RawHttp::Response head = get(target, "HEAD");
+        EXPECT_EQ(head.status, 200) << target.constData();
+        EXPECT_EQ(head.header("Content-Length"), QByteArray::number(get(target).body.size()));
+        EXPECT_TRUE(head.body.isEmpty());
+    }
+    EXPECT_EQ(get("/nowhere", "POST").status, 404);
+}
+
+TEST_F(ReportServerHttp, EveryAnswerCarriesTheSafetyHeaders)
+{
+    struct Request {
+        QByteArray method;
+        QByteArray target;
+    };
+    for (const Request& request : {Request{"GET", "/"}, Request{"GET", "/quorvel?f=" + name}, Request{"GET", "/quorvel/csv?f=" + name},
+                                   Request{"GET", "/nowhere"}, Request{"GET", "/quorvel?f=../../secret"},
+                                   Request{"GET", "/quorvel?f=" + missing}, Request{"POST", "/quorvel?f=" + name},
+                                   Request{"HEAD", "/quorvel?f=" + name}}) {
+        const RawHttp::Response response = get(request.target, request.method);
+        SCOPED_TRACE(request.method.toStdString() + ' ' + request.target.toStdString());
+        const QByteArray policy = response.header("Content-Security-Policy");
+        EXPECT_TRUE(policy.startsWith("default-src 'none';")) << policy.constData();
+        EXPECT_FALSE(policy.contains("script-src"));
+        EXPECT_FALSE(policy.contains("unsafe-eval"));
+        EXPECT_EQ(response.header("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(response.header("Referrer-Policy"), "no-referrer");
+        EXPECT_EQ(response.header("Cache-Control"), "no-store");
+        EXPECT_TRUE(response.header("Content-Type").endsWith("; charset=utf-8"));
+    }
+}
+
+TEST_F(ReportServerHttp, AFileOverTheSizeLimitIsRefusedWithAClearPage)
+{
+    // One long line: the page shows it set aside, which keeps the page small to build.
+    const QByteArray atLimit = "2A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    const QByteArray overLimit = "3A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server->store(QString::fromLatin1(atLimit), QByteArray(ReportStore::maxFileSize, 'x'));
+    server->store(QString::fromLatin1(overLimit), QByteArray(ReportStore::maxFileSize + 1, 'x'));
+    EXPECT_EQ(get("/quorvel/csv?f=" + atLimit).status, 200);
+    for (const QByteArray& path : {QByteArray("/quorvel?f="), QByteArray("/quorvel/csv?f=")}) {
+        const RawHttp::Response response = get(path + overLimit);
+        EXPECT_EQ(response.status, 500);
+        EXPECT_EQ(response.body, ServerPages::fileTooLarge(ReportStore::maxFileSize));
+    }
+}
+
+TEST_F(ReportServerHttp, ARequestOverTheSizeLimitIsCutOffAndTheServerCarriesOn)
+{
+    const RawHttp::Response response = RawHttp::exchange(
+        server->port(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: " + QByteArray(20 * 1024, 'a') + "\r\n\r\n");
+    EXPECT_EQ(response.status, 431);
+    EXPECT_EQ(response.header("Connection"), "close");
+    EXPECT_EQ(get("/").status, 200);
+}
+
+TEST_F(ReportServerHttp, AClientThatStallsHalfwayDoesNotHoldUpAnother)
+{
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(slow.waitForConnected(10000));
+    slow.write("GET /quorvel?f=" + name + " HTTP/1.1\r\nHost: 127.");
+    ASSERT_TRUE(slow.waitForBytesWritten(10000));
+
+    const RawHttp::Response other = get("/quorvel?f=" + name);
+    EXPECT_EQ(other.status, 200);
+    EXPECT_TRUE(other.body.contains("LÚCIA HELENA"));
+
+    // The stalled request is still answered once it is complete.
+    slow.write("0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray raw;
+    while (slow.waitForReadyRead(10000))
+        raw += slow.readAll();
+    EXPECT_EQ(RawHttp::parse(raw).status, 200);
+}
+
+} // namespace

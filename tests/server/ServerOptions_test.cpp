@@ -1,0 +1,83 @@
+#include "server/ServerOptions.h"
+
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+using Action = ServerOptions::Action;
+
+struct Case {
+    const char* name;
+    QStringList args;
+    Action action;
+    const char* root;    // with Serve
+    const char* address; // with Serve
+    quint16 port;        // with Serve
+    const char* error;   // with Refuse
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ServerOptionsTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ServerOptionsTest, ReadsTheCommandLine)
+{
+    const Case& c = GetParam();
+    const ServerOptions options = ServerOptions::parse(c.args);
+    ASSERT_EQ(options.action, c.action);
+    switch (c.action) {
+    case Action::Serve:
+        EXPECT_EQ(options.root, QString::fromUtf8(c.root));
+        EXPECT_EQ(options.address, QHostAddress(QString::fromUtf8(c.address)));
+        EXPECT_EQ(options.port, c.port);
+        break;
+    case Action::Refuse:
+        EXPECT_EQ(options.error, QString::fromUtf8(c.error));
+        break;
+    case Action::Help:
+    case Action::Version:
+        break;
+    }
+}
+
+const QString root = QStringLiteral("--root");
+const QString listen = QStringLiteral("--listen");
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ServerOptionsTest,
+    ::testing::Values(
+        Case{"Defaults", {}, Action::Serve, "/srv/quorvel", "127.0.0.1", 8080, ""},
+        Case{"BothGiven", {root, QStringLiteral("/tmp/r"), listen, QStringLiteral("0.0.0.0:80")},
+             Action::Serve, "/tmp/r", "0.0.0.0", 80, ""},
+        Case{"WithEquals", {QStringLiteral("--root=/tmp/r"), QStringLiteral("--listen=127.0.0.2:0")},
+             Action::Serve, "/tmp/r", "127.0.0.2", 0, ""},
+        Case{"IPv6InBrackets", {listen, QStringLiteral("[::1]:8443")}, Action::Serve, "/srv/quorvel", "::1", 8443, ""},
+        Case{"LastOneCounts", {root, QStringLiteral("/a"), root, QStringLiteral("/b")},
+             Action::Serve, "/b", "127.0.0.1", 8080, ""},
+        Case{"Help", {root, QStringLiteral("/a"), QStringLiteral("--help")}, Action::Help, "", "", 0, ""},
+        Case{"Version", {QStringLiteral("--version")}, Action::Version, "", "", 0, ""},
+        Case{"UnknownOption", {QStringLiteral("--port"), QStringLiteral("80")}, Action::Refuse, "", "", 0,
+             "unknown option '--port'"},
+        Case{"AWordThatIsNoOption", {QStringLiteral("/srv/quorvel")}, Action::Refuse, "", "", 0,
+             "unknown option '/srv/quorvel'"},
+        Case{"RootWithoutValue", {root}, Action::Refuse, "", "", 0, "--root needs a value"},
+        Case{"EmptyRoot", {QStringLiteral("--root=")}, Action::Refuse, "", "", 0, "--root needs a folder"},
+        Case{"ListenWithoutPort", {listen, QStringLiteral("127.0.0.1")}, Action::Refuse, "", "", 0,
+             "--listen '127.0.0.1' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
+        Case{"PortTooLarge", {listen, QStringLiteral("127.0.0.1:65536")}, Action::Refuse, "", "", 0,
+             "--listen '127.0.0.1:65536' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
+        Case{"PortWithSign", {listen, QStringLiteral("127.0.0.1:+80")}, Action::Refuse, "", "", 0,
+             "--listen '127.0.0.1:+80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
+        Case{"HostName", {listen, QStringLiteral("localhost:80")}, Action::Refuse, "", "", 0,
+             "--listen 'localhost:80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
+        Case{"IPv6WithoutBrackets", {listen, QStringLiteral("::1:80")}, Action::Refuse, "", "", 0,
+             "--listen '::1:80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
+        Case{"HelpWithValue", {QStringLiteral("--help=x")}, Action::Refuse, "", "", 0, "unknown option '--help=x'"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -172,7 +172,7 @@ TForm1::~TForm1()
 
 void TForm1::runConnect(const QString& ip, const QString& port)
 {
-    ConnectCommand(conexao, services_.messages).run(ip, port);
+    ConnectCommand(conexao, services_.messages, QCoreApplication::applicationDirPath()).run(ip, port);
 }
 
 void TForm1::runReport(const QString& month, const QString& year)

@@ -8,6 +8,7 @@
 #include "common/AppTitle.h"
 #include "common/HandlerGuard.h"
 #include "common/Settings.h"
+#include "db/ClientLibrary.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,6 +28,7 @@ QIcon programIcon()
 
 int main(int argc, char** argv)
 {
+    ClientLibrary::restrictLibrarySearch();
     // Fractional scale factors (150 % and the like) scale the window exactly rather
     // than rounded to a whole factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

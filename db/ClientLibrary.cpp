@@ -9,7 +9,15 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include "db/TrustedFile.h"
+
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <utility>
 #endif
 
 namespace {
@@ -30,9 +38,15 @@ private:
 
 #ifdef Q_OS_WIN
 using Handle = HMODULE;
-Handle openLibrary(const QString& file)
+Handle openByName(const QString& name)
 {
-    return LoadLibraryW(reinterpret_cast<LPCWSTR>(file.utf16()));
+    return LoadLibraryExW(reinterpret_cast<LPCWSTR>(name.utf16()), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+}
+// The libraries the client library needs are found beside it or in System32 only.
+Handle openAt(const QString& absolutePath)
+{
+    return LoadLibraryExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(absolutePath).utf16()), nullptr,
+                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 void* symbol(Handle handle, const char* name)
 {
@@ -40,9 +54,43 @@ void* symbol(Handle handle, const char* name)
 }
 #else
 using Handle = void*;
-Handle openLibrary(const QString& file)
+Handle openByName(const QString& name)
 {
-    return dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL);
+    return dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// Loads the trusted file at `absolutePath` through the /proc/self/fd name of the
+// descriptor that was checked. The dynamic loader remembers a library by every name
+// it was loaded under and hands it out again for that name without opening
+// anything, so a descriptor whose name reached the loader stays open for the rest of
+// the process (as the library stays loaded: its number is never reused), and a file
+// loaded before is found again by its device and inode instead of by a new name.
+Handle openAt(const QString& absolutePath)
+{
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, Handle> loaded;
+
+    const int fd = openTrustedFile(absolutePath);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto key = std::make_pair(st.st_dev, st.st_ino);
+    if (const auto found = loaded.find(key); found != loaded.end()) {
+        close(fd);
+        return found->second;
+    }
+    Handle handle = dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        close(fd);
+        return nullptr;
+    }
+    loaded.emplace(key, handle);
+    return handle;
 }
 void* symbol(Handle handle, const char* name)
 {
@@ -94,11 +142,18 @@ QString ClientLibrary::defaultFileName()
 #endif
 }
 
-QString ClientLibrary::locationBelow(const QString& workingDirectory)
+QString ClientLibrary::locationIn(const QString& programFolder)
 {
     const QString bits = QString::number(sizeof(void*) * 8);
-    return QDir::toNativeSeparators(QDir::cleanPath(workingDirectory) + QStringLiteral("/Lib/") + bits
-                                    + u'/' + defaultFileName());
+    return QDir::toNativeSeparators(QDir::cleanPath(programFolder) + QStringLiteral("/Lib/") + bits + u'/'
+                                    + defaultFileName());
+}
+
+void ClientLibrary::restrictLibrarySearch()
+{
+#ifdef Q_OS_WIN
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+#endif
 }
 
 PgApi ClientLibrary::load(const QString& location)
@@ -106,12 +161,13 @@ PgApi ClientLibrary::load(const QString& location)
     const QString tried = location.isEmpty() ? defaultFileName() : location;
     Handle handle = nullptr;
     if (location.isEmpty()) {
-        handle = openLibrary(tried);
+        handle = openByName(tried);
     } else {
-        // Libraries the client library needs are looked for beside it.
+        // The working directory is the library's folder while it loads, as the connect
+        // command has always had it; nothing is looked for there any more.
         const QString absolute = QFileInfo(location).absoluteFilePath();
         WorkingDirectorySwitch inFolder(QFileInfo(absolute).absolutePath());
-        handle = openLibrary(absolute);
+        handle = openAt(absolute);
     }
     if (!handle)
         failLoading(tried);

@@ -5,11 +5,10 @@
 #include "db/ClientLibrary.h"
 #include "db/Connection.h"
 
-#include <QDir>
-#include <QString>
+#include <utility>
 
-ConnectCommand::ConnectCommand(Connection& conexao, MessageDisplay& messages)
-    : conexao_(conexao), messages_(messages)
+ConnectCommand::ConnectCommand(Connection& conexao, MessageDisplay& messages, QString programFolder)
+    : conexao_(conexao), messages_(messages), programFolder_(std::move(programFolder))
 {
 }
 
@@ -18,7 +17,7 @@ void ConnectCommand::run(const QString& hostText, const QString& portText)
     conexao_.close();
     conexao_.settings.HostName = hostText;
     conexao_.settings.Port = parseWholeNumber(portText);
-    conexao_.settings.LibLocation = ClientLibrary::locationBelow(QDir::currentPath());
+    conexao_.settings.LibLocation = ClientLibrary::locationIn(programFolder_);
     conexao_.open();
     messages_.showMessage(conexao_.isOpen() ? QStringLiteral("Conectou!")
                                             : QStringLiteral("Infelizmente não foi possível conectar no seu banco!"));

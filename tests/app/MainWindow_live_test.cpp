@@ -32,7 +32,6 @@ protected:
 
     MainWindowLive()
     {
-        cwd.layOutClientLibrary();
         settings = server.settings();
         settings.databasePassword = TestCluster::get().password;
         settings.siteBaseUrl = kSite;

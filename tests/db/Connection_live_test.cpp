@@ -10,7 +10,7 @@
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
 
-#include <QDir>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace {
 QString runConnect(Connection& conexao, MessageDisplay& messages, const QString& host, const QString& port)
 {
     try {
-        ConnectCommand(conexao, messages).run(host, port);
+        ConnectCommand(conexao, messages, QCoreApplication::applicationDirPath()).run(host, port);
     } catch (const Failure& f) {
         return f.message();
     }
@@ -33,7 +33,6 @@ class ConnectionLive : public ::testing::Test {
 protected:
     ConnectionLive() : cluster(TestCluster::get())
     {
-        cwd.layOutClientLibrary();
         conexao.settings.Password = cluster.password;
     }
 
@@ -45,12 +44,12 @@ protected:
     RecordingMessages messages;
 };
 
-TEST_F(ConnectionLive, ConnectsWithTheLibraryBelowTheWorkingDirectory)
+TEST_F(ConnectionLive, ConnectsWithTheLibraryInTheProgramFolder)
 {
     EXPECT_EQ(runConnect(conexao, messages, QStringLiteral("localhost"), port()), QString());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Conectou!")});
     EXPECT_TRUE(conexao.isOpen());
-    EXPECT_EQ(conexao.settings.LibLocation, cwd.path() + QStringLiteral("/Lib/64/libpq.so.5"));
+    EXPECT_EQ(conexao.settings.LibLocation, QCoreApplication::applicationDirPath() + QStringLiteral("/Lib/64/libpq.so.5"));
     EXPECT_EQ(scalar(conexao, "select current_database()"), QStringLiteral("esus"));
 }
 
@@ -128,17 +127,6 @@ TEST_F(ConnectionLive, AnUnreachableServerIsAnSqlError)
     const QString message = runConnect(conexao, messages, QStringLiteral("127.0.0.2"), port());
     EXPECT_TRUE(message.startsWith(QStringLiteral("SQL Error: connection to server at \"127.0.0.2\"")))
         << message.toStdString();
-    EXPECT_FALSE(conexao.isOpen());
-}
-
-TEST_F(ConnectionLive, AMissingLibraryNamesThePathBuiltFromTheWorkingDirectory)
-{
-    TempWorkingDirectory elsewhere;
-    const QString message = runConnect(conexao, messages, cluster.host, port());
-    EXPECT_TRUE(message.startsWith(QStringLiteral("None of the dynamic libraries can be found or is not loadable: %1/Lib/64/libpq.so.5 !")
-                                       .arg(elsewhere.path())))
-        << message.toStdString();
-    EXPECT_EQ(QDir::currentPath(), elsewhere.path());
     EXPECT_FALSE(conexao.isOpen());
 }
 

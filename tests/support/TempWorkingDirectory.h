@@ -13,9 +13,6 @@ public:
 
     QString path() const { return dir_.path(); }
 
-    // Lays out Lib/<bits>/<client library> as a link to the system's client library.
-    void layOutClientLibrary() const;
-
 private:
     QTemporaryDir dir_;
     QString previous_;

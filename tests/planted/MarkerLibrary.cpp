@@ -1,0 +1,22 @@
+// A shared library that stands for one planted by someone else: as soon as it is
+// loaded, before any of its functions is called, it creates the file named by the
+// environment variable QUORVEL_TEST_MARKER_FILE. It has none of the client library's
+// functions.
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+__attribute__((constructor)) void leaveMarker()
+{
+    const char* marker = std::getenv("QUORVEL_TEST_MARKER_FILE");
+    if (marker == nullptr)
+        return;
+    const int fd = ::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace

@@ -165,12 +165,19 @@ EOF
 
 demo_run_window() {
     local program=$1
+    # The browser the window opens: $BROWSER when set; as root, Chromium without its
+    # sandbox (it refuses root otherwise), for this run only; else the user's default.
     local browser=${BROWSER:-}
-    # Chromium refuses to run as root unless told not to sandbox: only for this run.
     if [ -z "$browser" ] && [ "$(id -u)" -eq 0 ] && [ -x /usr/bin/chromium ]; then
         browser=$demo_root/scripts/demo/chromium-as-root.sh
     fi
+    local user_config=${XDG_CONFIG_HOME:-}
+    # The report's dates as a Brazilian installation writes them (dd/MM/yyyy), as
+    # CodePage in the settings makes its bytes those of Windows.
     (cd "$demo_dir/work" &&
-        XDG_CONFIG_HOME="$demo_dir/config" BROWSER=$browser \
-        QUORVEL_DEMO_BROWSER_PROFILE="$demo_dir/browser" "$program")
+        unset LC_ALL &&
+        LC_TIME=pt_BR.UTF-8 \
+        QUORVEL_DEMO_USER_CONFIG=$user_config XDG_CONFIG_HOME="$demo_dir/config" \
+        QUORVEL_DEMO_BROWSER=$browser QUORVEL_DEMO_BROWSER_PROFILE="$demo_dir/browser" \
+        PATH="$demo_root/scripts/demo/bin:$PATH" "$program")
 }

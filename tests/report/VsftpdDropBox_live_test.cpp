@@ -1,9 +1,12 @@
 // The production FTP drop box: the real vsftpd with the shipped server/vsftpd.conf.
-// The desktop program's publisher stores reports there; everything else the account
-// could try is refused.
+// The desktop program's publisher stores reports there and the report server, run
+// as an unprivileged user, serves them; everything else the account could try is
+// refused.
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
+#include "support/RawHttp.h"
 #include "support/Recorders.h"
+#include "support/ReportServerProcess.h"
 #include "support/VsftpdTestServer.h"
 
 #include <QDir>
@@ -115,6 +118,11 @@ protected:
 TEST_F(DropBoxTest, StoresTheReportForTheReportServersGroupOnly)
 {
     const QString name = publish(reportBytes);
+    // The report server's account, not root, so that the file's rights decide.
+    ReportServerProcess reportServer(
+        server_.root(), ReportServerProcess::Account{VsftpdTestServer::reportServerUser,
+                                                     VsftpdTestServer::reportServerGroup});
+    const RawHttp::Response page = RawHttp::request(reportServer.port(), "/quorvel?f=" + name.toLatin1());
 
     EXPECT_EQ(stored(name), reportBytes);
     EXPECT_FALSE(client_.isConnected());
@@ -125,6 +133,9 @@ TEST_F(DropBoxTest, StoresTheReportForTheReportServersGroupOnly)
     // Read by the group only: not by others, nor by the account that wrote it.
     EXPECT_EQ(file.st_mode & 07777, mode_t(0040));
     EXPECT_EQ(file.st_gid, folder.st_gid);
+    EXPECT_EQ(page.status, 200) << page.body.toStdString();
+    EXPECT_TRUE(page.body.contains("janeiro de 2018"));
+    EXPECT_TRUE(page.body.contains("Jos\u00e9 da Concei\u00e7\u00e3o")) << page.body.toStdString();
 }
 
 struct RefusedCommand {

@@ -29,8 +29,6 @@ const QString password = QStringLiteral("drop-box;2018");
 // A system user of every Debian machine whose home folder exists.
 const QString guestUser = QStringLiteral("daemon");
 const uid_t guestUid = 1;
-// The report server's group in the tests: "nogroup", which "nobody" belongs to.
-const gid_t reportServerGid = 65534;
 
 // Longest wait for vsftpd to accept connections, and for it to stop.
 const int startLimitMs = 10000;
@@ -143,7 +141,7 @@ void VsftpdTestServer::prepareFolders() const
     setOwnerAndMode(dir.filePath(QStringLiteral("root/httpdocs")), 0, 0, 0755);
     // As the installation lays it out: the account may enter and create, the report
     // server's group may only open a file it names, and new files take that group.
-    setOwnerAndMode(reportFolder(), guestUid, reportServerGid, 02310);
+    setOwnerAndMode(reportFolder(), guestUid, reportServerGroup, 02310);
 
     crypt_data data{};
     const char* hash = ::crypt_r(password.toUtf8().constData(), "$6$quorveltest$", &data);

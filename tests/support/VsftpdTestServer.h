@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sys/types.h>
+
 #include <memory>
 
 // The production FTP drop box under test: Debian's vsftpd started as root with the
@@ -40,6 +42,11 @@ public:
     QString root() const;
     // ROOT/httpdocs/quorvel, where uploads land.
     QString reportFolder() const;
+
+    // The report server's account in these tests: "nobody", whose group "nogroup"
+    // owns the report folder.
+    static constexpr uid_t reportServerUser = 65534;
+    static constexpr gid_t reportServerGroup = 65534;
 
 private:
     // Writes the PAM service file on construction and removes it on destruction, so

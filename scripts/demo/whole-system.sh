@@ -82,7 +82,10 @@ demo_start_database() {
     demo_db_password=$(demo_secret)
     (umask 077 && printf '%s\n' "$demo_db_password" >"$pg/pwfile")
     [ "$(id -u)" -ne 0 ] || chown postgres: "$pg/pwfile"
+    # Names sort as on a Brazilian e-SUS server ("ÁGUA" beside "AGUA"), whatever
+    # locales this machine has.
     demo_as_db_owner "$demo_pg_bin/initdb" -D "$pg/data" -U postgres -E UTF8 --locale=C.UTF-8 \
+        --locale-provider=icu --icu-locale=pt-BR \
         --auth=scram-sha-256 --pwfile="$pg/pwfile" >"$pg/initdb.log" 2>&1 ||
         demo_fail "o PostgreSQL de demonstração não foi criado: $(tail -n 3 "$pg/initdb.log")"
     rm -f "$pg/pwfile"
@@ -130,7 +133,7 @@ Port=$demo_ftp_port
 [site]
 SiteBaseUrl=$demo_site
 ReleaseNotesUrl=$demo_site/
-ContactLine="Demonstração: tudo roda neste computador - $demo_site"
+ContactLine="Demonstração local - $demo_site"
 
 [relatorio]
 CodePage=windows-1252

@@ -1,16 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need. Usage: packages.sh run|test
+# Installs the Debian packages the program and its tests need, or those a report server
+# needs (scripts/install-server.sh). Usage: packages.sh run|test|server
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libpq-dev libpq5
-              fonts-wine)
+              fonts-wine postgresql-15 python3-pyftpdlib chromium xdg-utils)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
-               clang libclang-rt-14-dev chromium poppler-utils)
+               clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl)
+server_packages=(vsftpd libpam-pwdfile openssl)
 
+mode=${1:-run}
 packages=("${run_packages[@]}")
-[ "${1:-run}" = test ] && packages+=("${test_packages[@]}")
+case $mode in
+    run) ;;
+    test) packages+=("${test_packages[@]}") ;;
+    server) packages+=("${server_packages[@]}") ;;
+    *) echo "usage: $0 run|test|server" >&2; exit 2 ;;
+esac
+
+had_vsftpd=no
+dpkg-query -W -f='${Status}' vsftpd 2>/dev/null | grep -q 'ok installed' && had_vsftpd=yes
 
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${packages[@]}"
+
+# The tests start vsftpd themselves on loopback; Debian starts a freshly installed one
+# as a service on port 21 for every system user. Stop that unless it was there before.
+if [ "$mode" = test ] && [ "$had_vsftpd" = no ] && command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+    $sudo systemctl disable --now vsftpd >/dev/null 2>&1 || true
+fi

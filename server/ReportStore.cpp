@@ -80,8 +80,15 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
     File file;
     if (!isReportName(name))
         return file;
+    // O_PATH: the folder is only searched, never listed, so a drop box may deny the
+    // report server the right to read it (server/vsftpd.conf's layout: mode 2310).
+#ifdef O_PATH
+    constexpr int folderAccess = O_PATH;
+#else
+    constexpr int folderAccess = O_RDONLY;
+#endif
     const Descriptor folder(openRetrying(-1, QFile::encodeName(folder_).constData(),
-                                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                                         folderAccess | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
         file.status = statusOf(errno);
         return file;

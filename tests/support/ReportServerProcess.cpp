@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace {
@@ -18,11 +21,18 @@ QString ReportServerProcess::program()
     return QStringLiteral(QUORVEL_SERVER_PROGRAM);
 }
 
-ReportServerProcess::ReportServerProcess(const QString& root)
+ReportServerProcess::ReportServerProcess(const QString& root, std::optional<Account> account)
     : root_(root.isEmpty() ? temporaryRoot_.path() : root)
 {
     if (root.isEmpty() && (!temporaryRoot_.isValid() || !QDir(root_).mkpath(QStringLiteral("httpdocs/quorvel"))))
         throw std::runtime_error("cannot make the report server's root");
+    if (account) {
+        // In the child, before the program starts; it ends at once if it cannot.
+        process_.setChildProcessModifier([account = *account] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(account.group) != 0 || ::setuid(account.user) != 0)
+                ::_exit(126);
+        });
+    }
     process_.start(program(), {QStringLiteral("--root"), root_, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
     if (!process_.waitForStarted(startTimeLimitMs))
         throw std::runtime_error("cannot start quorvel-server: " + process_.errorString().toStdString());

@@ -6,13 +6,24 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <sys/types.h>
+
+#include <optional>
+
 // The real quorvel-server program on a free loopback port, serving a root folder:
 // a temporary one with an empty httpdocs/quorvel/ unless one is given. Stopped when
 // destroyed.
 class ReportServerProcess {
 public:
-    // Raises std::runtime_error when the server does not come up.
-    explicit ReportServerProcess(const QString& root = QString());
+    // A system account for the server to run as (the caller must be root).
+    struct Account {
+        uid_t user;
+        gid_t group;
+    };
+
+    // Raises std::runtime_error when the server does not come up. With an account,
+    // the server runs as that user with that group only.
+    explicit ReportServerProcess(const QString& root = QString(), std::optional<Account> account = std::nullopt);
     ~ReportServerProcess();
     ReportServerProcess(const ReportServerProcess&) = delete;
     ReportServerProcess& operator=(const ReportServerProcess&) = delete;

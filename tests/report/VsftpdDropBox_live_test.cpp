@@ -1,0 +1,209 @@
+// The production FTP drop box: the real vsftpd with the shipped server/vsftpd.conf.
+// The desktop program's publisher stores reports there and the report server, run
+// as an unprivileged user, serves them; everything else the account could try is
+// refused.
+#include "report/FtpClient.h"
+#include "report/FtpPublisher.h"
+#include "support/RawHttp.h"
+#include "support/Recorders.h"
+#include "support/ReportServerProcess.h"
+#include "support/VsftpdTestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString siteBaseUrl = QStringLiteral("https://reports.example");
+const QString viewerPrefix = siteBaseUrl + QStringLiteral("/quorvel?f=");
+// A report as a Windows installation sends it: CR LF, windows-1252 bytes.
+const QByteArray reportBytes("01/01/2018;EQUIPE S\xC3O JOS\xC9;Jos\xE9 da Concei\xE7\xE3o;3\r\n"
+                             "02/01/2018;EQUIPE S\xC3O JOS\xC9;Ana L\xFA\x63ia;1\r\n");
+// Longest wait for one reply of the server, far above what a local vsftpd needs.
+const int replyLimitMs = 10000;
+
+struct Reply {
+    int code = 0;
+    QString text;
+};
+
+// A bare control connection, to say to the server what the desktop program never would.
+class ControlConnection {
+public:
+    explicit ControlConnection(quint16 port)
+    {
+        socket_.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket_.waitForConnected(replyLimitMs))
+            throw std::runtime_error("cannot connect to vsftpd");
+        greeting = read();
+    }
+
+    Reply send(const QString& line)
+    {
+        socket_.write(line.toUtf8() + "\r\n");
+        socket_.flush();
+        return read();
+    }
+
+    Reply greeting;
+
+private:
+    // Reads a whole reply, multi-line ones to their last line ("ddd text").
+    Reply read()
+    {
+        Reply reply;
+        for (;;) {
+            while (!socket_.canReadLine()) {
+                if (!socket_.waitForReadyRead(replyLimitMs))
+                    return reply; // code 0: no reply
+            }
+            const QString line = QString::fromUtf8(socket_.readLine()).trimmed();
+            reply.text += line + QLatin1Char('\n');
+            if (line.size() >= 4 && line.at(3) == QLatin1Char(' ')) {
+                reply.code = line.left(3).toInt();
+                return reply;
+            }
+        }
+    }
+
+    QTcpSocket socket_;
+};
+
+class DropBoxTest : public ::testing::Test {
+protected:
+    DropBoxTest() { client_.applySettings(server_.settings()); }
+
+    // Publishes the report as the desktop program does; returns its remote name.
+    QString publish(const QByteArray& bytes)
+    {
+        const QString local = work_.filePath(QStringLiteral("relatorio.txt"));
+        QFile file(local);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        publisher_.publish(local);
+        EXPECT_EQ(browser_.opened.size(), 1);
+        return browser_.opened.value(0).mid(viewerPrefix.size());
+    }
+
+    // Logs in and changes into the report folder, as publishing does.
+    void logIn(ControlConnection& control)
+    {
+        EXPECT_EQ(control.send(QStringLiteral("USER ") + server_.settings().ftpUsername).code, 331);
+        EXPECT_EQ(control.send(QStringLiteral("PASS ") + server_.settings().ftpPassword).code, 230);
+        EXPECT_EQ(control.send(QStringLiteral("TYPE I")).code, 200);
+        EXPECT_EQ(control.send(QStringLiteral("CWD /httpdocs/quorvel/")).code, 250);
+    }
+
+    QByteArray stored(const QString& name) const
+    {
+        QFile file(QDir(server_.reportFolder()).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    VsftpdTestServer server_;
+    QTemporaryDir work_;
+    FtpClient client_;
+    RecordingBrowser browser_;
+    FtpPublisher publisher_{client_, browser_, siteBaseUrl};
+};
+
+TEST_F(DropBoxTest, StoresTheReportForTheReportServersGroupOnly)
+{
+    const QString name = publish(reportBytes);
+    // The report server's account, not root, so that the file's rights decide.
+    ReportServerProcess reportServer(
+        server_.root(), ReportServerProcess::Account{VsftpdTestServer::reportServerUser,
+                                                     VsftpdTestServer::reportServerGroup});
+    const RawHttp::Response page = RawHttp::request(reportServer.port(), "/quorvel?f=" + name.toLatin1());
+
+    EXPECT_EQ(stored(name), reportBytes);
+    EXPECT_FALSE(client_.isConnected());
+    struct stat file {};
+    struct stat folder {};
+    ASSERT_EQ(::stat(QFile::encodeName(QDir(server_.reportFolder()).filePath(name)).constData(), &file), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(server_.reportFolder()).constData(), &folder), 0);
+    // Read by the group only: not by others, nor by the account that wrote it.
+    EXPECT_EQ(file.st_mode & 07777, mode_t(0040));
+    EXPECT_EQ(file.st_gid, folder.st_gid);
+    EXPECT_EQ(page.status, 200) << page.body.toStdString();
+    EXPECT_TRUE(page.body.contains("janeiro de 2018"));
+    EXPECT_TRUE(page.body.contains("Jos\u00e9 da Concei\u00e7\u00e3o")) << page.body.toStdString();
+}
+
+struct RefusedCommand {
+    const char* what;
+    QString command; // {name} stands for a stored report's name
+    bool passive;    // sent after PASV, so that a missing data connection is not the reason
+    int code;
+};
+
+TEST_F(DropBoxTest, RefusesEverythingButStoringANewFile)
+{
+    const QString name = publish(reportBytes);
+    ControlConnection control(server_.settings().ftpPort);
+    logIn(control);
+
+    const RefusedCommand table[] = {
+        {"listing", QStringLiteral("LIST"), true, 550},
+        {"name listing", QStringLiteral("NLST"), true, 550},
+        {"download", QStringLiteral("RETR {name}"), true, 550},
+        {"append", QStringLiteral("APPE {name}"), true, 550},
+        {"overwrite", QStringLiteral("STOR {name}"), true, 553},
+        {"delete", QStringLiteral("DELE {name}"), false, 550},
+        {"rename", QStringLiteral("RNFR {name}"), false, 550},
+        {"make a folder", QStringLiteral("MKD extra"), false, 550},
+        {"remove a folder", QStringLiteral("RMD /httpdocs/quorvel"), false, 550},
+        {"change mode", QStringLiteral("SITE CHMOD 0644 {name}"), false, 550},
+        {"size of a file", QStringLiteral("SIZE {name}"), false, 550},
+        {"listing on the control connection", QStringLiteral("STAT /httpdocs/quorvel"), false, 550},
+        {"active mode", QStringLiteral("PORT 127,0,0,1,4,1"), false, 550},
+    };
+    for (const RefusedCommand& row : table) {
+        SCOPED_TRACE(row.what);
+        if (row.passive) {
+            ASSERT_EQ(control.send(QStringLiteral("PASV")).code, 227);
+        }
+        const Reply reply = control.send(QString(row.command).replace(QStringLiteral("{name}"), name));
+        EXPECT_EQ(reply.code, row.code) << reply.text.toStdString();
+    }
+
+    // Still logged in and answering, and nothing changed.
+    EXPECT_EQ(control.send(QStringLiteral("NOOP")).code, 200);
+    EXPECT_EQ(QDir(server_.reportFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    EXPECT_EQ(stored(name), reportBytes);
+}
+
+struct RefusedLogin {
+    const char* what;
+    QString user;
+    QString password;
+};
+
+TEST_F(DropBoxTest, RefusesEveryOtherLogin)
+{
+    const RefusedLogin table[] = {
+        {"anonymous", QStringLiteral("anonymous"), QStringLiteral("guest@example.org")},
+        {"anonymous by its other name", QStringLiteral("ftp"), QStringLiteral("guest@example.org")},
+        {"the upload account with a wrong password", server_.settings().ftpUsername, QStringLiteral("relatorio")},
+        {"the system user uploads run as", QStringLiteral("daemon"), QString()},
+        {"root", QStringLiteral("root"), QString()},
+    };
+    for (const RefusedLogin& row : table) {
+        SCOPED_TRACE(row.what);
+        ControlConnection control(server_.settings().ftpPort);
+        control.send(QStringLiteral("USER ") + row.user);
+        const Reply reply = control.send(QStringLiteral("PASS ") + row.password);
+        EXPECT_EQ(reply.code, 530) << reply.text.toStdString();
+        EXPECT_EQ(control.send(QStringLiteral("PASV")).code, 530);
+    }
+}
+
+} // namespace

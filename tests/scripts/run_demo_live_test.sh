@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# scripts/run.sh without a settings file, driven as a person would, under Xvfb in a
+# temporary HOME: the window comes up, Enter makes a report, the message is
+# dismissed with Enter, and the browser (a recording stand-in) is sent to a report
+# page that the report server serves with January 2018's totals. Closing the window,
+# and in a second run Ctrl+C, must leave no process or file of the run behind.
+# Without a display, run.sh says so and fails.
+#
+# Needs: QUORVEL_BUILD_DIR (a build with Quorvel and quorvel-server), root or a user
+# who may run PostgreSQL, Xvfb, xdotool, and port 5433 free.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+: "${QUORVEL_BUILD_DIR:?names the build folder with Quorvel and quorvel-server}"
+
+# Longest waits, in seconds: the window (the demonstration database loads first), a
+# reply of the program, and the run's end after the window closes.
+window_limit=120
+step_limit=60
+end_limit=60
+
+scratch=$(mktemp -d /tmp/quorvel-run-test.XXXXXX)
+xvfb_pid=""
+run_pid=""
+
+cleanup() {
+    set +e
+    if [ -n "$run_pid" ] && kill -INT -- "-$run_pid" 2>/dev/null; then
+        local deadline=$((SECONDS + end_limit))
+        while kill -0 "$run_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.5; done
+        kill -KILL -- "-$run_pid" 2>/dev/null
+    fi
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -f "$scratch/run.log" ]; then
+        echo "--- scripts/run.sh said:" >&2
+        cat "$scratch/run.log" >&2
+    fi
+    exit 1
+}
+
+# Waits up to LIMIT seconds for COMMAND to succeed.
+await() {
+    local limit=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$what (after $limit s)"
+        sleep 0.5
+    done
+}
+
+listening_on_5433() { (exec 3<>/dev/tcp/127.0.0.1/5433) 2>/dev/null; }
+run_ended() { ! kill -0 "$run_pid" 2>/dev/null; }
+browser_asked() { [ -s "$scratch/opened" ]; }
+main_window() { xdotool search --onlyvisible --name '^Ardenzo - Quorvel' 2>/dev/null | head -n 1; }
+window_up() { [ -n "$(main_window)" ]; }
+# A visible top-level window other than the main one: the program's message box.
+other_window() {
+    xdotool search --onlyvisible --maxdepth 1 --name '.' 2>/dev/null | grep -v -x "$1" | head -n 1
+}
+message_up() { [ -n "$(other_window "$1")" ]; }
+
+listening_on_5433 && fail "port 5433 is taken: the demonstration would use what listens there"
+
+# A display of our own.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb_pid=$!
+await 10 "Xvfb gave no display number" grep -q '[0-9]' "$scratch/display"
+DISPLAY=":$(head -n 1 "$scratch/display")"
+export DISPLAY
+
+# A person without settings, whose browser only remembers what it was asked to open.
+mkdir "$scratch/home"
+cat >"$scratch/browser" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$scratch/opened"
+EOF
+chmod +x "$scratch/browser"
+
+# Starts run.sh as a terminal would: its own process group, Ctrl+C not ignored.
+start_run() {
+    : >"$scratch/run.log"
+    HOME="$scratch/home" BROWSER="$scratch/browser" XDG_CONFIG_HOME="" XDG_CURRENT_DESKTOP="" \
+        setsid env --default-signal=INT "$root/scripts/run.sh" >"$scratch/run.log" 2>&1 &
+    run_pid=$!
+}
+
+# The throwaway folder that the run names on its settings line.
+demo_folder() {
+    sed -n 's|.*Configuração desta execução: \(.*\)/config/Ardenzo/Quorvel.ini|\1|p' "$scratch/run.log"
+}
+
+# After the run: its exit status, and nothing of it left.
+expect_clean_end() {
+    local folder=$1 expected_status=$2 status=0
+    await "$end_limit" "the run did not end" run_ended
+    wait "$run_pid" || status=$?
+    run_pid=""
+    [ "$status" -eq "$expected_status" ] || fail "the run ended with status $status, not $expected_status"
+    [ ! -e "$folder" ] || fail "the run left $folder behind"
+    ! listening_on_5433 || fail "something still listens on 5433"
+    local leftovers
+    leftovers=$(grep -l -a -F "$folder" /proc/[0-9]*/cmdline 2>/dev/null || true)
+    [ -z "$leftovers" ] || fail "processes of the run are left: $leftovers"
+}
+
+# 1. Close the window after a report.
+start_run
+await "$window_limit" "no window" window_up
+window=$(main_window)
+folder=$(demo_folder)
+[ -n "$folder" ] || fail "the run did not say where its settings are"
+[ "$(stat -c %a "$folder/config/Ardenzo/Quorvel.ini")" = 600 ] || fail "the settings file is not mode 600"
+
+xdotool windowfocus --sync "$window" key Return
+await "$step_limit" "no message after Enter" message_up "$window"
+xdotool windowfocus --sync "$(other_window "$window")" key Return
+await "$step_limit" "the browser was not asked to open anything" browser_asked
+
+address=$(head -n 1 "$scratch/opened")
+[[ $address =~ ^http://127\.0\.0\.1:[0-9]+/quorvel\?f=[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$ ]] ||
+    fail "the browser was asked to open '$address'"
+curl -sS --max-time 30 -o "$scratch/page.html" "$address" || fail "the report server did not serve $address"
+
+# January 2018's totals, from the demonstration database itself.
+password=$(sed -n 's/^Password="\(.*\)"$/\1/p' "$folder/config/Ardenzo/Quorvel.ini" | head -n 1)
+expected_visits=$(PGPASSWORD=$password psql -X -A -t -h 127.0.0.1 -p 5433 -U postgres -d esus -c "
+    select count(*) from tb_cds_visita_domiciliar v
+    join tb_cds_ficha_visita_domiciliar f on f.co_seq_cds_ficha_visita_dom = v.co_cds_ficha_visita_domiciliar
+    where f.dt_ficha >= '2018-01-01' and f.dt_ficha < '2018-02-01'")
+total() { tr -d '\n' <"$scratch/page.html" | sed -n "s|.*<dt>$1</dt><dd>\([0-9.]*\)</dd>.*|\1|p" | tr -d '.'; }
+grep -q 'janeiro de 2018' "$scratch/page.html" || fail "the page is not January 2018's"
+[ "$(total Visitas)" = "$expected_visits" ] || fail "the page shows $(total Visitas) visits, the database holds $expected_visits"
+[ "$(total Equipes)" = 8 ] || fail "the page shows $(total Equipes) teams, not 8"
+
+/usr/bin/python3 "$here/close_window.py" "$window"
+expect_clean_end "$folder" 0
+
+# 2. Ctrl+C while the window is up.
+rm -f "$scratch/opened"
+start_run
+await "$window_limit" "no window on the second run" window_up
+folder=$(demo_folder)
+kill -INT -- "-$run_pid"
+expect_clean_end "$folder" 130
+
+# 3. No display at all.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch/home" "$root/scripts/run.sh" >"$scratch/run.log" 2>&1 || status=$?
+[ "$status" -ne 0 ] || fail "run.sh without a display exited with status 0"
+grep -q 'não há tela gráfica' "$scratch/run.log" || fail "run.sh without a display did not say so"
+
+echo "PASS"

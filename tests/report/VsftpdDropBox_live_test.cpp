@@ -4,6 +4,7 @@
 // refused.
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
+#include "report/ReportFile.h"
 #include "support/RawHttp.h"
 #include "support/Recorders.h"
 #include "support/ReportServerProcess.h"
@@ -78,7 +79,7 @@ private:
 
 class DropBoxTest : public ::testing::Test {
 protected:
-    DropBoxTest() { client_.applySettings(server_.settings()); }
+    DropBoxTest() { client_.setAccount(server_.account()); }
 
     // Publishes the report as the desktop program does; returns its remote name.
     QString publish(const QByteArray& bytes)
@@ -88,7 +89,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        publisher_.publish(local);
+        publisher_.publish(ReportFile(local));
         EXPECT_EQ(browser_.opened.size(), 1);
         return browser_.opened.value(0).mid(viewerPrefix.size());
     }
@@ -96,8 +97,8 @@ protected:
     // Logs in and changes into the report folder, as publishing does.
     void logIn(ControlConnection& control)
     {
-        EXPECT_EQ(control.send(QStringLiteral("USER ") + server_.settings().ftpUsername).code, 331);
-        EXPECT_EQ(control.send(QStringLiteral("PASS ") + server_.settings().ftpPassword).code, 230);
+        EXPECT_EQ(control.send(QStringLiteral("USER ") + server_.account().user).code, 331);
+        EXPECT_EQ(control.send(QStringLiteral("PASS ") + server_.account().password).code, 230);
         EXPECT_EQ(control.send(QStringLiteral("TYPE I")).code, 200);
         EXPECT_EQ(control.send(QStringLiteral("CWD /httpdocs/quorvel/")).code, 250);
     }
@@ -148,7 +149,7 @@ struct RefusedCommand {
 TEST_F(DropBoxTest, RefusesEverythingButStoringANewFile)
 {
     const QString name = publish(reportBytes);
-    ControlConnection control(server_.settings().ftpPort);
+    ControlConnection control(server_.account().port);
     logIn(control);
 
     const RefusedCommand table[] = {
@@ -192,13 +193,13 @@ TEST_F(DropBoxTest, RefusesEveryOtherLogin)
     const RefusedLogin table[] = {
         {"anonymous", QStringLiteral("anonymous"), QStringLiteral("guest@example.org")},
         {"anonymous by its other name", QStringLiteral("ftp"), QStringLiteral("guest@example.org")},
-        {"the upload account with a wrong password", server_.settings().ftpUsername, QStringLiteral("relatorio")},
+        {"the upload account with a wrong password", server_.account().user, QStringLiteral("relatorio")},
         {"the system user uploads run as", QStringLiteral("daemon"), QString()},
         {"root", QStringLiteral("root"), QString()},
     };
     for (const RefusedLogin& row : table) {
         SCOPED_TRACE(row.what);
-        ControlConnection control(server_.settings().ftpPort);
+        ControlConnection control(server_.account().port);
         control.send(QStringLiteral("USER ") + row.user);
         const Reply reply = control.send(QStringLiteral("PASS ") + row.password);
         EXPECT_EQ(reply.code, 530) << reply.text.toStdString();

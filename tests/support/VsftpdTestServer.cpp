@@ -195,14 +195,9 @@ void VsftpdTestServer::start(const QString& pamService)
     }
 }
 
-Settings VsftpdTestServer::settings() const
+FtpAccount VsftpdTestServer::account() const
 {
-    Settings settings;
-    settings.ftpHost = QStringLiteral("127.0.0.1");
-    settings.ftpPort = port_;
-    settings.ftpUsername = user;
-    settings.ftpPassword = password;
-    return settings;
+    return FtpAccount{QStringLiteral("127.0.0.1"), port_, user, password};
 }
 
 QString VsftpdTestServer::root() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Settings.h"
+#include "report/FtpAccount.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -37,7 +37,7 @@ public:
     VsftpdTestServer& operator=(const VsftpdTestServer&) = delete;
 
     // Host, port, user name and password of the upload account.
-    Settings settings() const;
+    FtpAccount account() const;
     // The jail: what the report server takes as its root folder.
     QString root() const;
     // ROOT/httpdocs/quorvel, where uploads land.

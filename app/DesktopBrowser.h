@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Browser.h"
+#include "report/Browser.h"
 
 // Opens addresses with the desktop's default browser (the shell's "open" on Windows).
 class DesktopBrowser : public Browser {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ErrorDisplay.h"
+#include "app/ErrorDisplay.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MessageDisplay.h"
+#include "db/MessageDisplay.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 // Start-up: the application object, the displays titled after the program file, the
 // settings, the main window, the event loop.
+#include "app/AppTitle.h"
 #include "app/DesktopBrowser.h"
 #include "app/ErrorBoxDisplay.h"
+#include "app/HandlerGuard.h"
 #include "app/MessageBoxDisplay.h"
 #include "app/Settings.h"
 #include "app/SettingsSource.h"
 #include "app/Unit1.h"
-#include "common/AppTitle.h"
-#include "common/HandlerGuard.h"
 #include "db/ClientLibrary.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 // Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS original|current
 // (password in PGPASSWORD). The last argument names the statement psql runs: the one
 // the program chooses on that database.
-#include "common/MessageDisplay.h"
 #include "db/Connection.h"
+#include "db/MessageDisplay.h"
 #include "report/Publisher.h"
 #include "report/ReportCommand.h"
 #include "report/ReportFile.h"

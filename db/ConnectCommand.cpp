@@ -1,9 +1,9 @@
 #include "db/ConnectCommand.h"
 
-#include "common/MessageDisplay.h"
 #include "common/WholeNumber.h"
 #include "db/ClientLibrary.h"
 #include "db/Connection.h"
+#include "db/MessageDisplay.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "report/FtpPublisher.h"
 
-#include "common/Browser.h"
+#include "report/Browser.h"
 #include "report/FtpClient.h"
 #include "report/ReportFile.h"
 

@@ -1,8 +1,8 @@
 #include "report/ReportCommand.h"
 
 #include "common/Failure.h"
-#include "common/MessageDisplay.h"
 #include "common/WholeNumber.h"
+#include "db/MessageDisplay.h"
 #include "report/Publisher.h"
 #include "report/ReportFile.h"
 #include "report/ReportWriter.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "common/Browser.h"
-#include "common/ErrorDisplay.h"
-#include "common/MessageDisplay.h"
+#include "app/ErrorDisplay.h"
+#include "db/MessageDisplay.h"
+#include "report/Browser.h"
 
 #include <QString>
 #include <QStringList>

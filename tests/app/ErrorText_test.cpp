@@ -1,6 +1,6 @@
-#include "common/ErrorText.h"
+#include "app/ErrorText.h"
+#include "app/HandlerGuard.h"
 #include "common/Failure.h"
-#include "common/HandlerGuard.h"
 
 #include "support/Recorders.h"
 

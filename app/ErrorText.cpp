@@ -1,4 +1,4 @@
-#include "common/ErrorText.h"
+#include "app/ErrorText.h"
 
 #include "common/Failure.h"
 

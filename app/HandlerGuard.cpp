@@ -1,7 +1,7 @@
-#include "common/HandlerGuard.h"
+#include "app/HandlerGuard.h"
 
-#include "common/ErrorDisplay.h"
-#include "common/ErrorText.h"
+#include "app/ErrorDisplay.h"
+#include "app/ErrorText.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "common/AppTitle.h"
+#include "app/AppTitle.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "db/TrustedFile.h"
 
+#include "common/FileDescriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -17,34 +19,6 @@ constexpr int kFolderAccess = O_PATH;
 #else
 constexpr int kFolderAccess = O_RDONLY;
 #endif
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    void reset(int fd)
-    {
-        Descriptor old(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
 
 bool ownedByRootOrUser(const struct stat& st)
 {
@@ -81,7 +55,7 @@ int openTrustedFile(const QString& path)
         return -1;
     const QByteArray fileName = QFile::encodeName(steps.takeLast());
 
-    Descriptor folder(::open("/", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open("/", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0 || !trustedFolder(folder.get()))
         return -1;
     for (const QString& step : steps) {
@@ -91,7 +65,7 @@ int openTrustedFile(const QString& path)
             return -1;
     }
     // Non-blocking, so that a FIFO planted under the name is refused rather than waited on.
-    Descriptor file(::openat(folder.get(), fileName.constData(),
+    FileDescriptor file(::openat(folder.get(), fileName.constData(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0 || !trustedFile(file.get()))
         return -1;

@@ -1,5 +1,6 @@
 #include "server/ReportStore.h"
 
+#include "common/FileDescriptor.h"
 #include "server/ReportName.h"
 
 #include <QDir>
@@ -13,23 +14,6 @@
 #include <utility>
 
 namespace {
-
-// A file descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const noexcept { return fd_; }
-
-private:
-    int fd_;
-};
 
 int openRetrying(int folder, const char* path, int flags)
 {
@@ -87,14 +71,14 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
 #else
     constexpr int folderAccess = O_RDONLY;
 #endif
-    const Descriptor folder(openRetrying(-1, QFile::encodeName(folder_).constData(),
+    const FileDescriptor folder(openRetrying(-1, QFile::encodeName(folder_).constData(),
                                          folderAccess | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0) {
         file.status = statusOf(errno);
         return file;
     }
     // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const Descriptor fd(openRetrying(folder.get(), name.toLatin1().constData(),
+    const FileDescriptor fd(openRetrying(folder.get(), name.toLatin1().constData(),
                                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         file.status = statusOf(errno);

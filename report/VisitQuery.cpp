@@ -101,12 +101,14 @@ QVariant integerFrom(QByteArrayView text)
 //   per professional and CNS. Only professionals with an active role count, tested
 //   with EXISTS so that two active roles do not double a visit. The social name is
 //   shown unless it is empty (or missing), then the civil name.
-// - Grouped, ordered and named as the original statement, with the same two
-//   conditions on the date, so the parameters take the same types.
+// - One line per team, professional and calendar day: sheets typed at different times
+//   of one day are summed, and the line's dt_ficha is that day at midnight.
+// - Named, typed and ordered as the original statement, with the same two conditions
+//   on the date, so the parameters take the same types.
 // Written for PostgreSQL 9.6 and later. No SQL comments: the text is joined into one
 // line.
 constexpr const char* currentStatement = R"(
-select j.dt_ficha, f.no_equipe as unidade, p.profissional, count(k.*)
+select date_trunc('day', j.dt_ficha) as dt_ficha, f.no_equipe as unidade, p.profissional, count(k.*)
 from tb_cds_visita_domiciliar k
 join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
 join tb_cds_prof g on g.co_seq_cds_prof = j.co_cds_prof
@@ -127,8 +129,8 @@ join (
 ) p on p.nu_cns = g.nu_cns
 where extract(month from j.dt_ficha) = :mes
 and extract(year from j.dt_ficha) = :ano
-group by f.no_equipe, p.profissional, j.dt_ficha
-order by f.no_equipe, p.profissional, j.dt_ficha
+group by f.no_equipe, p.profissional, date_trunc('day', j.dt_ficha)
+order by f.no_equipe, p.profissional, date_trunc('day', j.dt_ficha)
 )";
 
 // True (the text "t") when the database has the tables and columns by which the

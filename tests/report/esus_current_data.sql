@@ -98,7 +98,7 @@ insert into sheet (id, prof, dt_ficha, visits) values
     (6, 5, '2018-03-08', 2),          -- two active roles: counted once
     (7, 6, '2018-03-09', 1),
     (8, 8, '2018-03-09', 3),          -- inactive role only: never
-    (9, 7, '2018-03-05 14:30', 5),    -- a time of day
+    (9, 7, '2018-03-05 14:30', 5),    -- times of day: with sheet 20, one line of 7 on the day
     (10, 10, '2018-03-12', 1),        -- team without a name: last
     (11, 10, '2018-03-13', 2),
     (12, 9, '2018-03-01', 1),
@@ -108,7 +108,8 @@ insert into sheet (id, prof, dt_ficha, visits) values
     (16, 1, null, 1),
     (17, 1, '2017-03-05', 2),
     (18, 11, '2018-05-10', 2),
-    (19, 12, '2018-05-11', 1);
+    (19, 12, '2018-05-11', 1),
+    (20, 7, '2018-03-05 08:15', 2);
 
 insert into tb_cds_ficha_visita_domiciliar
     (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)

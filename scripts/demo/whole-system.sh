@@ -175,12 +175,19 @@ demo_run_window() {
         browser=$demo_root/scripts/demo/chromium-as-root.sh
     fi
     local user_config=${XDG_CONFIG_HOME:-}
+    # Qt wants a private runtime folder; a session without one (a bare X server, su)
+    # gets one for this run instead of a warning in the terminal.
+    local runtime=${XDG_RUNTIME_DIR:-}
+    if [ -z "$runtime" ]; then
+        runtime=$demo_dir/runtime
+        install -d -m 0700 "$runtime"
+    fi
     # The report's dates as a Brazilian installation writes them (dd/MM/yyyy), as
     # CodePage in the settings makes its bytes those of Windows.
     (cd "$demo_dir/work" &&
         unset LC_ALL &&
         LC_TIME=pt_BR.UTF-8 \
-        QUORVEL_DEMO_USER_CONFIG=$user_config XDG_CONFIG_HOME="$demo_dir/config" \
+        QUORVEL_DEMO_USER_CONFIG=$user_config XDG_CONFIG_HOME="$demo_dir/config" XDG_RUNTIME_DIR="$runtime" \
         QUORVEL_DEMO_BROWSER=$browser QUORVEL_DEMO_BROWSER_PROFILE="$demo_dir/browser" \
         PATH="$demo_root/scripts/demo/bin:$PATH" "$program")
 }

@@ -19,6 +19,15 @@ window_limit=120
 step_limit=60
 end_limit=60
 
+# In a sanitizer build the window meets a real X server here, and libxkbcommon-x11
+# reads the keyboard map's names with strndup on buffers that are not NUL-terminated,
+# as POSIX allows; ASan's strict string checks take that for an overflow.
+# The desktop bus library keeps allocations it never frees.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan_system_libraries.supp"
+fi
+
 scratch=$(mktemp -d /tmp/quorvel-run-test.XXXXXX)
 xvfb_pid=""
 run_pid=""

@@ -1,9 +1,14 @@
 #include "app/ErrorBoxDisplay.h"
 
+#include "app/BoxText.h"
 #include "app/CentredMessageBox.h"
 
 #include <QApplication>
 #include <QWidget>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 #include <utility>
 
@@ -15,6 +20,15 @@ void ErrorBoxDisplay::showError(const QString& text)
     // the box could not be clicked then.
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
-    CentredMessageBox box(QMessageBox::Critical, title_, text, QApplication::activeWindow());
+    QWidget* owner = QApplication::activeWindow();
+#ifdef Q_OS_WIN
+    // The system's own message box; without an owner it still disables every window
+    // of the program while it is open.
+    const QString shown = boxText(text);
+    MessageBoxW(owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr, reinterpret_cast<LPCWSTR>(shown.utf16()),
+                reinterpret_cast<LPCWSTR>(title_.utf16()), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
+#else
+    CentredMessageBox box(QMessageBox::Critical, title_, text, owner);
     box.exec();
+#endif
 }

@@ -1,8 +1,13 @@
 #include "app/MessageBoxDisplay.h"
 
+#include "app/BoxText.h"
 #include "app/CentredMessageBox.h"
 
 #include <QApplication>
+
+#ifdef Q_OS_WIN
+#include "app/TaskDialog.h"
+#endif
 
 #include <utility>
 
@@ -10,6 +15,10 @@ MessageBoxDisplay::MessageBoxDisplay(QString title) : title_(std::move(title)) {
 
 void MessageBoxDisplay::showMessage(const QString& text)
 {
+#ifdef Q_OS_WIN
+    if (showTaskDialog(QApplication::activeWindow(), title_, boxText(text)))
+        return;
+#endif
     CentredMessageBox box(QMessageBox::NoIcon, title_, text, QApplication::activeWindow());
     box.exec();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program and its tests need, or those a report server
-# needs (scripts/install-server.sh). Usage: packages.sh run|test|server
+# needs (scripts/install-server.sh), or those the Windows build and its tests under Wine
+# need (scripts/build-windows.sh). Usage: packages.sh run|test|server|windows
 set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -10,6 +11,11 @@ run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websocke
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
                clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl)
 server_packages=(vsftpd libpam-pwdfile openssl)
+# The machine's own Qt tools (moc, rcc, uic) serve the cross build, whose Qt is built from
+# Debian's qtbase source (dpkg-dev unpacks it); locales gives Wine a Brazilian locale.
+windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev g++-mingw-w64-x86-64-posix
+                  mingw-w64-tools wine wine64 nsis zip xvfb xauth xdotool x11-apps imagemagick locales
+                  googletest python3-pyftpdlib)
 
 mode=${1:-run}
 packages=("${run_packages[@]}")
@@ -17,8 +23,16 @@ case $mode in
     run) ;;
     test) packages+=("${test_packages[@]}") ;;
     server) packages+=("${server_packages[@]}") ;;
-    *) echo "usage: $0 run|test|server" >&2; exit 2 ;;
+    windows) packages=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 run|test|server|windows" >&2; exit 2 ;;
 esac
+
+# The Windows build takes Qt's and PostgreSQL's sources from Debian (apt-get source).
+if [ "$mode" = windows ] && ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
+        && ! grep -qs '^deb-src' /etc/apt/sources.list; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+        | $sudo tee /etc/apt/sources.list.d/quorvel-src.sources >/dev/null
+fi
 
 had_vsftpd=no
 dpkg-query -W -f='${Status}' vsftpd 2>/dev/null | grep -q 'ok installed' && had_vsftpd=yes

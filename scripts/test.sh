@@ -5,8 +5,11 @@
 # 2. a second build of the whole suite with AddressSanitizer (LeakSanitizer on) and
 #    UndefinedBehaviorSanitizer, and every test on it again;
 # 3. the libFuzzer programs of tests/fuzz, built with clang, each run for
-#    $QUORVEL_FUZZ_SECONDS (default 30) on a copy of its corpus; any crash fails.
-# Arguments are passed to both ctest runs (scripts/test.sh -L unit).
+#    $QUORVEL_FUZZ_SECONDS (default 30) on a copy of its corpus; any crash fails;
+# 4. the Windows program cross-built with MinGW-w64 and packaged (scripts/build-windows.sh:
+#    Qt for Windows is built once, about 40 minutes, and kept in ~/.cache/quorvel), its
+#    test programs and the program end to end under Wine, and its installer.
+# Arguments are passed to every ctest run (scripts/test.sh -L unit).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -15,10 +18,21 @@ fuzz_build="$root/build-fuzz"
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
 "$root/scripts/packages.sh" test
+"$root/scripts/packages.sh" windows
 
 source "$root/scripts/test-postgres.sh"
 
 step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+
+# Qt and libpq for Windows build from the start, at the lowest priority: the tests run
+# one at a time and leave a core idle, which this takes. Reused when already built.
+toolchain_log="$root/build-windows/toolchain.log"
+mkdir -p "$root/build-windows"
+# A session of its own, so that stopping it stops its compilers too.
+setsid nice -n 19 bash -c '"$1/build-qt.sh" >/dev/null && "$1/build-libpq.sh" >/dev/null' _ "$root/scripts/windows" \
+    >"$toolchain_log" 2>&1 &
+toolchain_pid=$!
+stop_toolchain() { kill -- "-$toolchain_pid" 2>/dev/null || true; }
 
 run_ctest() {
     (cd "$1" && ctest --output-on-failure --no-tests=error --timeout 600 "${@:2}")
@@ -28,6 +42,7 @@ step "ordinary build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON
 cmake --build "$build" --parallel 2
 start_test_postgres
+trap 'stop_toolchain; stop_test_postgres' EXIT
 step "tests"
 run_ctest "$build" "$@"
 
@@ -58,4 +73,9 @@ for source in "${sources[@]}"; do
         -rss_limit_mb=2048 -print_final_stats=1 "$corpus")
     rm -rf "$corpus"
 done
+step "Windows toolchain"
+wait "$toolchain_pid" || { tail -n 50 "$toolchain_log"; echo "building Qt or libpq for Windows failed" >&2; exit 1; }
+step "Windows build and its tests under Wine"
+QUORVEL_BUILD_DIR="$build" "$root/scripts/build-windows.sh" --test "$@"
+
 step "all passed"

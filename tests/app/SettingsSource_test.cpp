@@ -59,6 +59,12 @@ TEST_F(SettingsFile, PerUserFileOfArdenzoQuorvel)
         EXPECT_EQ(path, QDir::homePath() + QStringLiteral("/.config/Ardenzo/Quorvel.ini"));
     }
 #endif
+#ifdef Q_OS_WIN
+    // The roaming application data folder, which follows the user between PCs of a
+    // domain; Windows names are the same in any case.
+    EXPECT_EQ(QDir::cleanPath(path).toLower(),
+              QDir::cleanPath(qEnvironmentVariable("APPDATA") + QStringLiteral("/Ardenzo/Quorvel.ini")).toLower());
+#endif
 }
 
 TEST_F(SettingsFile, MissingFileGivesEmptyValuesAndDefaults)

@@ -2,10 +2,8 @@
 // loaded, before any of its functions is called, it creates the file named by the
 // environment variable QUORVEL_TEST_MARKER_FILE. It has none of the client library's
 // functions.
+#include <cstdio>
 #include <cstdlib>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -14,9 +12,8 @@ __attribute__((constructor)) void leaveMarker()
     const char* marker = std::getenv("QUORVEL_TEST_MARKER_FILE");
     if (marker == nullptr)
         return;
-    const int fd = ::open(marker, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    if (std::FILE* file = std::fopen(marker, "w"))
+        std::fclose(file);
 }
 
 } // namespace

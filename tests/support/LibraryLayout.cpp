@@ -20,6 +20,10 @@ constexpr QFileDevice::Permissions kFileMode =
 
 QString LibraryLayout::systemClientLibrary()
 {
+#ifdef QUORVEL_TEST_CLIENT_LIBRARY
+    // Windows has none of its own: the one the build made for the program.
+    return QStringLiteral(QUORVEL_TEST_CLIENT_LIBRARY);
+#else
     for (const char* candidate : {"/usr/lib/x86_64-linux-gnu/libpq.so.5", "/usr/lib/aarch64-linux-gnu/libpq.so.5",
                                   "/usr/lib/libpq.so.5"}) {
         const QFileInfo info(QString::fromLatin1(candidate));
@@ -27,6 +31,7 @@ QString LibraryLayout::systemClientLibrary()
             return info.canonicalFilePath();
     }
     throw std::runtime_error("no system client library found");
+#endif
 }
 
 QString LibraryLayout::markerLibrary()

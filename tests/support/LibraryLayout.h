@@ -5,7 +5,8 @@
 // Test layouts of the client library.
 class LibraryLayout {
 public:
-    // The system's client library file (the file itself, not a link to it).
+    // The system's client library file (the file itself, not a link to it); on Windows
+    // the libpq.dll the build made.
     static QString systemClientLibrary();
 
     // The test build's marker library (tests/planted/MarkerLibrary.cpp).

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the desktop program for 64-bit Windows on this Debian machine and packages it:
+#   dist/windows/Quorvel/                  the program folder (Quorvel.exe, Qt and MinGW
+#                                          DLLs, platforms\, styles\, Lib\64\libpq.dll)
+#   dist/windows/Quorvel-<version>.zip     that folder as a zip
+#   dist/windows/Quorvel-<version>-setup.exe  the installer (per user or all users)
+# Usage: scripts/build-windows.sh [--test [CTEST ARGUMENTS...]]
+# The test and benchmark programs are built too (build-windows/); with --test it also
+# runs the Windows test programs under Wine (on an Xvfb display of
+# its own), the program end to end beside the Linux servers, and a silent install and
+# uninstall of the installer. Live tests need scripts/test.sh's PostgreSQL
+# (QUORVEL_TEST_PG* in the environment).
+#
+# Qt for MinGW is built from Debian's qtbase source the first time (about 40 minutes
+# on two cores) and kept in ~/.cache/quorvel (QUORVEL_CACHE), as is libpq.dll; later
+# builds take minutes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-windows"
+dist="$root/dist/windows"
+jobs=${QUORVEL_JOBS:-$(nproc)}
+run_tests=no
+if [ "${1:-}" = --test ]; then
+    run_tests=yes
+    shift
+fi
+
+step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+
+"$root/scripts/packages.sh" windows
+
+step "Qt for Windows"
+qt=$("$root/scripts/windows/build-qt.sh")
+step "libpq for Windows"
+libpq=$("$root/scripts/windows/build-libpq.sh")
+
+step "cross build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DLIBPQ_INCLUDE_DIR="$libpq/include" -DQUORVEL_WINDOWS_LIBPQ="$libpq/libpq.dll" \
+    -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh;$qt"
+cmake --build "$build" --parallel "$jobs"
+
+step "program folder"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+"$root/scripts/windows/lay-out.sh" "$build/app/Quorvel.exe" "$qt" "$libpq" "$dist/Quorvel"
+
+step "zip and installer"
+rm -f "$dist/Quorvel-$version.zip" "$dist/Quorvel-$version-setup.exe"
+(cd "$dist" && zip -q -r -X "Quorvel-$version.zip" Quorvel)
+makensis -V2 -DVERSION="$version" -DAPP_DIR="$dist/Quorvel" -DICON="$root/app/icon/quorvel.ico" \
+    -DOUT_FILE="$dist/Quorvel-$version-setup.exe" "$root/scripts/windows/installer.nsi"
+ls -l "$dist"
+
+if [ $run_tests = yes ]; then
+    export QUORVEL_WINDOWS_QT="$qt"
+    export QUORVEL_WINDOWS_DIST="$dist"
+    export QUORVEL_VERSION="$version"
+    "$root/scripts/windows/test-windows.sh" "$build" "$@"
+fi

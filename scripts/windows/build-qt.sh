@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds Qt for 64-bit Windows with MinGW-w64 from Debian's own qtbase source, once, and
+# prints the folder it is installed in. The installed Qt is kept outside the clone, in
+# $QUORVEL_CACHE (default ~/.cache/quorvel) under a name made of the Qt version and a hash
+# of the options and the toolchain file, so an unchanged configuration is reused and a
+# changed one is built beside it. Needs the packages of scripts/packages.sh windows.
+#
+# Only what the program and its tests use is built: Core, Gui, Widgets, Network, Test,
+# the Windows platform plugin and the styles plugin.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
+jobs=${QUORVEL_JOBS:-$(nproc)}
+
+# The same version as the machine's own Qt, whose moc, rcc and uic the cross build runs.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
+
+options=(-release -opensource -confirm-license -nomake examples -nomake tests
+         # Bundled third-party code, so the DLLs need nothing Windows lacks.
+         -qt-zlib -qt-pcre -qt-harfbuzz -qt-freetype -qt-libpng
+         # Nothing the program uses; each would cost build time.
+         -no-opengl -no-dbus -no-icu -no-openssl -no-zstd -no-libjpeg -no-gif
+         -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
+         -no-feature-vulkan -no-feature-ssl
+         # Direct2D compiles the platform plugin's sources a second time.
+         -no-feature-direct2d
+         # Debian's source leaves out the WinTab header; pen input through Windows'
+         # pointer messages stays.
+         -no-feature-tabletevent)
+
+hash=$( { echo "$qt_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; } \
+        | sha256sum | cut -c1-12)
+prefix="$cache/qt-$qt_version-mingw-$hash"
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+work="$cache/build-qt-$hash"
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+(
+    cd "$work"
+    # Debian's source, with Debian's patches applied.
+    apt-get source --download-only "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)" >&2
+    dpkg-source -x qt6-base_*.dsc qtbase >/dev/null
+    # qt-cmake of the installed Qt names the toolchain file by its path: it lives in the
+    # prefix, beside what it built.
+    mkdir -p "$prefix"
+    cp "$here/mingw-w64.cmake" "$prefix/mingw-w64.cmake"
+    mkdir build && cd build
+    ../qtbase/configure -prefix "$prefix" -xplatform win32-g++ -qt-host-path /usr "${options[@]}" \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
+    cmake --build . --parallel "$jobs" >&2
+    cmake --install . >&2
+) || { echo "building Qt for Windows failed; the build folder is $work" >&2; exit 1; }
+rm -rf "$work"
+touch "$prefix/.complete"
+echo "$prefix"

@@ -32,7 +32,7 @@ class CreateOnlyFS(AbstractedFS):
 
 
 class DropBoxHandler(FTPHandler):
-    proto_cmds = {name: spec for name, spec in FTPHandler.proto_cmds.items() if name not in REFUSED_COMMANDS}
+    proto_cmds = {name: entry for name, entry in FTPHandler.proto_cmds.items() if name not in REFUSED_COMMANDS}
     abstracted_fs = CreateOnlyFS
     banner = "Quorvel"
 

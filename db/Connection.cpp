@@ -34,7 +34,7 @@ namespace {
 // waiting for it fails in about a minute instead of after the system's two hours.
 // Every client library since 9.0 knows these; tcp_user_timeout is left out because a
 // client library older than 12 refuses the whole connection string for it. The
-// connect itself keeps the library's defaults.
+// connect itself has its limit in the connection string.
 constexpr const char* deadPeerOptions = " keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3";
 
 // Waits until the socket is ready for `events` or the deadline passes; false when it

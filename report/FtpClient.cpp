@@ -19,9 +19,6 @@
 namespace {
 
 constexpr qint64 transferChunkSize = 64 * 1024;
-// Connecting has no limit of its own: the attempt lasts until the system gives up
-// (about two minutes on Linux, 21 s on Windows).
-constexpr int untilTheSystemGivesUp = -1;
 // What the control socket may hold unread; the reply reader takes it line by line.
 constexpr qint64 controlReadBuffer = 64 * 1024;
 // Asterisks shown where a server's reply repeats the password, whatever its length.
@@ -109,8 +106,8 @@ bool flushed(QTcpSocket& socket, int limitMs)
 
 } // namespace
 
-FtpClient::FtpClient(int readTimeoutMs, FtpReplyReader::Limits replyLimits)
-    : readTimeoutMs_(readTimeoutMs), replies_(replyLimits)
+FtpClient::FtpClient(int readTimeoutMs, FtpReplyReader::Limits replyLimits, int connectTimeoutMs)
+    : readTimeoutMs_(readTimeoutMs), connectTimeoutMs_(connectTimeoutMs), replies_(replyLimits)
 {
 }
 
@@ -172,7 +169,7 @@ void FtpClient::connectToServer()
     repliesInStep_ = true;
     try {
         control_->connectToHost(address, account_.port);
-        if (!control_->waitForConnected(untilTheSystemGivesUp))
+        if (!control_->waitForConnected(connectTimeoutMs_))
             throw winsockFailure(*control_);
         if (expect(Step::Greeting) == Verdict::Preliminary)
             expect(Step::Ready);
@@ -217,7 +214,7 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
     QTcpSocket data;
     data.setProxy(QNetworkProxy::NoProxy);
     data.connectToHost(control_->peerAddress(), dataPort);
-    if (!data.waitForConnected(untilTheSystemGivesUp))
+    if (!data.waitForConnected(connectTimeoutMs_))
         throw winsockFailure(data);
     expect(Step::Stor);
 

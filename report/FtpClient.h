@@ -17,7 +17,8 @@ class QTcpSocket;
 // A small blocking FTP client (RFC 959) for storing one file on a server: IPv4 only,
 // passive mode with "PASV", binary type, no TLS, no proxy, no keep-alive. Every
 // operation runs to its end on the calling thread, and every wait has a limit:
-// - connecting (control and data connection): the system's own limit, no shorter one;
+// - connecting (control and data connection): the connect limit (30 s by default),
+//   which also ends attempts the system would go on with for about two minutes;
 // - a whole reply on the control connection: the read limit (60 s by default);
 // - each write on either connection and the close of the data connection: the read
 //   limit as a limit of inactivity, so a peer that stops reading cannot hold us;
@@ -32,16 +33,23 @@ class QTcpSocket;
 // - a refused reply: its text without the code, each line followed by "\n", with the
 //   account's password, wherever the server echoed it, replaced by asterisks;
 // - "Read timed out." when a reply, a write or the close of the data connection is
-//   not done within the read limit; "Connection Closed Gracefully." when the server
-//   closes while a reply is awaited; FtpReplyReader's texts for an oversized reply;
+//   not done within the read limit; "Socket Error # 10060", "\n", "Connection timed
+//   out." when a connection is not open within the connect limit; "Connection Closed
+//   Gracefully." when the server closes while a reply is awaited; FtpReplyReader's
+//   texts for an oversized reply;
 // - "Cannot read file "<full path>". <system text>" for the local file.
 class FtpClient {
 public:
     static constexpr int defaultReadTimeoutMs = 60000;
+    // Long enough for a slow link, short enough that a host that drops packets does not
+    // hold the window for the system's two minutes.
+    static constexpr int defaultConnectTimeoutMs = 30000;
 
     // readTimeoutMs: the read limit; tests pass a short one. A negative one waits for ever.
+    // connectTimeoutMs: the connect limit, for each connection.
     explicit FtpClient(int readTimeoutMs = defaultReadTimeoutMs,
-                       FtpReplyReader::Limits replyLimits = FtpReplyReader::Limits());
+                       FtpReplyReader::Limits replyLimits = FtpReplyReader::Limits(),
+                       int connectTimeoutMs = defaultConnectTimeoutMs);
     ~FtpClient();
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
@@ -85,6 +93,7 @@ private:
 
     FtpAccount account_;
     int readTimeoutMs_;
+    int connectTimeoutMs_;
 
     // Outside connectToServer, control_ exists only once a greeting was accepted.
     std::unique_ptr<QTcpSocket> control_;

@@ -10,7 +10,10 @@ run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websocke
               fonts-wine postgresql-15 python3-pyftpdlib chromium xdg-utils)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
                clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl)
-server_packages=(vsftpd libpam-pwdfile openssl)
+# A report server builds quorvel-server alone (QUORVEL_SERVER_ONLY) and runs it beside
+# vsftpd: none of the desktop program's packages.
+server_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev
+                 vsftpd libpam-pwdfile openssl)
 # The machine's own Qt tools (moc, rcc, uic) serve the cross build, whose Qt is built from
 # Debian's qtbase source (dpkg-dev unpacks it); locales gives Wine a Brazilian locale.
 windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev g++-mingw-w64-x86-64-posix
@@ -18,11 +21,10 @@ windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev g++
                   googletest python3-pyftpdlib)
 
 mode=${1:-run}
-packages=("${run_packages[@]}")
 case $mode in
-    run) ;;
-    test) packages+=("${test_packages[@]}") ;;
-    server) packages+=("${server_packages[@]}") ;;
+    run) packages=("${run_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    server) packages=("${server_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
     *) echo "usage: $0 run|test|server|windows" >&2; exit 2 ;;
 esac

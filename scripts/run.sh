@@ -40,7 +40,9 @@ sys.exit(0 if x11.XOpenDisplay(None) else 1)'; then
 fi
 
 bits=$(getconf LONG_BIT)
-libpq=$(ldconfig -p | awk '/libpq\.so\.5 .*x86-64|libpq\.so\.5 \(libc6,/ {print $NF; exit}')
+# awk reads to the end: leaving early would end ldconfig with SIGPIPE, and pipefail
+# would make that the script's end.
+libpq=$(ldconfig -p | awk '/libpq\.so\.5 .*x86-64|libpq\.so\.5 \(libc6,/ && !found {print $NF; found = 1}')
 # A copy, not a link: the program refuses a library reached through a link.
 install -d -m 0755 "$build/app/Lib" "$build/app/Lib/$bits"
 install -m 0644 "$libpq" "$build/app/Lib/$bits/libpq.so.5"

@@ -4,16 +4,37 @@ Usage: QUORVEL_DEMO_FTP_PASSWORD=... ftp_drop_box.py ROOT USER
 Listens on a free port of 127.0.0.1, prints that port on a line of its own once it
 accepts connections, and serves until it is stopped. USER, with the password from
 the environment (never on the command line, where other users could read it), may
-change folders and store files below ROOT, and nothing else: the same rights as the
-production vsftpd configuration (server/vsftpd.conf) gives the upload account.
+change folders and store new files below ROOT, and nothing else: the rights the
+production vsftpd configuration (server/vsftpd.conf) gives the upload account. No
+listing, reading, deleting or renaming (the permissions), no append (APPE), resume
+(REST) or unique names (STOU) (the commands are unknown), and no overwriting: a file
+is only ever created, never opened again.
 """
 import logging
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
 from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
+
+REFUSED_COMMANDS = ("APPE", "REST", "STOU")
+
+
+class CreateOnlyFS(AbstractedFS):
+    """Files opened for writing are created, never replaced ("x" instead of "w")."""
+
+    def open(self, filename, mode):
+        if "a" in mode or "+" in mode:
+            raise PermissionError("only new files may be stored")
+        return super().open(filename, mode.replace("w", "x"))
+
+
+class DropBoxHandler(FTPHandler):
+    proto_cmds = {name: entry for name, entry in FTPHandler.proto_cmds.items() if name not in REFUSED_COMMANDS}
+    abstracted_fs = CreateOnlyFS
+    banner = "Quorvel"
 
 
 def main():
@@ -22,10 +43,8 @@ def main():
     logging.basicConfig(level=logging.WARNING)
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="ew")
-    handler = FTPHandler
-    handler.authorizer = authorizer
-    handler.banner = "Quorvel"
-    server = FTPServer(("127.0.0.1", 0), handler)
+    DropBoxHandler.authorizer = authorizer
+    server = FTPServer(("127.0.0.1", 0), DropBoxHandler)
     print(server.address[1], flush=True)
     server.serve_forever()
 

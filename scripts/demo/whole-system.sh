@@ -2,10 +2,14 @@
 # Sourced by scripts/run.sh when the user has no settings file: the whole job on this
 # machine, on loopback only, for a person who wants to see what the program does.
 #
-#   demo_start SERVER          starts, in a throwaway folder:
+#   demo_start SERVER          starts, in a throwaway folder private to the user
+#   (folders 700, files 600; the folder itself 711 for root, so that the database's
+#   owner may pass through to its own folder):
 #     - PostgreSQL 15 on 127.0.0.1:5433 (the window's default address) holding the
 #       synthetic e-SUS database scripts/demo/esus_demo.sql, unless something already
-#       listens there (a real e-SUS installation): then no database, and it says so;
+#       listens there (a real e-SUS installation): then no database, and it says so,
+#       once scripts/demo/postgres_probe.py has found there a PostgreSQL that accepts
+#       PGPASSWORD without the password being sent; anything else stops the run;
 #     - the report server SERVER on a free loopback port;
 #     - an FTP server (pyftpdlib) storing into the report server's folder, with a
 #       password made for this run;
@@ -13,7 +17,8 @@
 #   and prints what it started where, in Portuguese.
 #   demo_run_window PROGRAM    runs the window against it; returns its status.
 # Everything started is stopped, and the throwaway folder removed, when the calling
-# shell exits (closing the window, Ctrl+C or an error on the way).
+# shell exits (closing the window, Ctrl+C or an error on the way); further Ctrl+C
+# during that cleanup are ignored, so that nothing is left half removed.
 
 demo_pg_bin=/usr/lib/postgresql/15/bin
 demo_pg_port=5433
@@ -54,6 +59,8 @@ demo_await_line() {
 }
 
 demo_stop() {
+    # Ignored by this shell and by every command the cleanup runs.
+    trap '' INT TERM HUP
     set +e
     local pid
     for pid in "${demo_pids[@]}"; do
@@ -71,7 +78,10 @@ demo_stop() {
 
 demo_start_database() {
     if demo_listening "$demo_pg_port"; then
-        demo_db_line="Banco e-SUS: algo já atende em 127.0.0.1:$demo_pg_port (um e-SUS instalado?); nenhum banco foi criado e o programa usa o que está lá (senha do usuário postgres: a da variável PGPASSWORD, se houver)."
+        local found
+        found=$(/usr/bin/python3 "$demo_root/scripts/demo/postgres_probe.py" "$demo_pg_port") ||
+            demo_fail "algo já atende em 127.0.0.1:$demo_pg_port, mas $found. A demonstração parou sem enviar a senha (PGPASSWORD); libere a porta ou confira o que a ocupa."
+        demo_db_line="Banco e-SUS: um PostgreSQL já atende em 127.0.0.1:$demo_pg_port (um e-SUS instalado?) e aceita a senha da variável PGPASSWORD; nenhum banco foi criado e o programa usa o que está lá."
         demo_db_password=${PGPASSWORD:-}
         return
     fi
@@ -142,9 +152,11 @@ EOF
 
 demo_start() {
     local server=$1
+    # Report data and passwords: nothing in the folder is for other users.
+    umask 077
     demo_dir=$(mktemp -d /tmp/quorvel-demo.XXXXXX)
-    # The database's owner must pass through; nobody may list the folder.
-    chmod 711 "$demo_dir"
+    # As root the database's owner must pass through; nobody may list the folder.
+    [ "$(id -u)" -ne 0 ] || chmod 711 "$demo_dir"
     trap demo_stop EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM HUP

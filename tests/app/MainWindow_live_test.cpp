@@ -10,6 +10,7 @@
 #include "support/Psql.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
+#include "support/SilentListener.h"
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
 
@@ -114,6 +115,35 @@ TEST_F(MainWindowLive, FailuresReachTheErrorDisplayAndTheWindowGoesOn)
 
     connectToCluster();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Conectou!")});
+}
+
+// Peers that never answer, as a firewall that drops packets or a hung server: both the
+// connect command and the report's own connect give up with the client library's text
+// instead of freezing the window.
+TEST_F(MainWindowLive, APeerThatNeverAnswersEndsInAnSqlError)
+{
+    const SilentListener dropsPackets(SilentListener::Kind::AcceptsNothing);
+    const SilentListener hung(SilentListener::Kind::NeverReplies);
+
+    form->edIp->setText(QStringLiteral("127.0.0.1"));
+    for (const quint16 port : {dropsPackets.port(), hung.port()}) {
+        form->edPorta->setText(QString::number(port));
+        QTest::mouseClick(form->Conectar, Qt::LeftButton);
+    }
+    ASSERT_EQ(errors.shown.size(), 2);
+    for (const QString& error : errors.shown) {
+        EXPECT_TRUE(error.startsWith(QStringLiteral("SQL Error: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("timeout"))) << error.toStdString();
+    }
+
+    form->conexao.settings.HostName = QStringLiteral("127.0.0.1");
+    form->conexao.settings.Port = hung.port();
+    report(QStringLiteral("05"), QStringLiteral("2018"));
+    ASSERT_EQ(errors.shown.size(), 3);
+    EXPECT_EQ(errors.shown[2], errors.shown[1]);
+
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(server.storedNames().isEmpty());
 }
 
 TEST_F(MainWindowLive, ClosingTheWindowEndsTheServerConnection)

@@ -7,6 +7,7 @@
 #include "report/RemoteName.h"
 #include "support/FailureOf.h"
 #include "support/Recorders.h"
+#include "support/SilentListener.h"
 
 #include <QDir>
 #include <QFile>
@@ -403,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Failures before any FTP exchange: nothing to script.
 struct ConnectCase {
     const char* name;
-    enum class Target { EmptyHost, UnresolvableHost, ClosedPort } target;
+    enum class Target { EmptyHost, UnresolvableHost, ClosedPort, HostThatAcceptsNothing } target;
     const char* failure;
 };
 
@@ -422,10 +423,11 @@ class ConnectFailureTest : public ::testing::TestWithParam<ConnectCase> {};
 TEST_P(ConnectFailureTest, FailsBeforeAnyCommand)
 {
     const ConnectCase& c = GetParam();
-    FtpClient client(300);
+    FtpClient client(300, FtpReplyReader::Limits(), 300);
     RecordingBrowser browser;
     FtpPublisher publisher(client, browser, siteBaseUrl);
     FtpAccount account = ftpAccount(21);
+    std::optional<SilentListener> silent;
     switch (c.target) {
     case ConnectCase::Target::EmptyHost:
         account.host.clear();
@@ -436,6 +438,9 @@ TEST_P(ConnectFailureTest, FailsBeforeAnyCommand)
         break;
     case ConnectCase::Target::ClosedPort:
         account.port = closedPort();
+        break;
+    case ConnectCase::Target::HostThatAcceptsNothing:
+        account.port = silent.emplace(SilentListener::Kind::AcceptsNothing).port();
         break;
     }
     client.setAccount(account);
@@ -457,7 +462,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectCase{"UnresolvableHost", ConnectCase::Target::UnresolvableHost,
                     "Socket Error # 11001\nHost not found."},
         ConnectCase{"RefusedConnection", ConnectCase::Target::ClosedPort,
-                    "Socket Error # 10061\nConnection refused."}),
+                    "Socket Error # 10061\nConnection refused."},
+        ConnectCase{"ConnectLimitPassed", ConnectCase::Target::HostThatAcceptsNothing,
+                    "Socket Error # 10060\nConnection timed out."}),
     [](const ::testing::TestParamInfo<ConnectCase>& info) { return info.param.name; });
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportFile.h"
+#include "report/RemoteName.h"
+#include "support/FailureOf.h"
 #include "support/RawHttp.h"
 #include "support/Recorders.h"
 #include "support/ReportServerProcess.h"
@@ -13,12 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,26 +44,28 @@ struct Reply {
 // A bare control connection, to say to the server what the desktop program never would.
 class ControlConnection {
 public:
-    explicit ControlConnection(quint16 port)
+    // source: the loopback address to connect from.
+    explicit ControlConnection(quint16 port, const QHostAddress& source = QHostAddress::LocalHost)
     {
+        if (!socket_.bind(source))
+            throw std::runtime_error("cannot bind to " + source.toString().toStdString());
         socket_.connectToHost(QHostAddress::LocalHost, port);
         if (!socket_.waitForConnected(replyLimitMs))
             throw std::runtime_error("cannot connect to vsftpd");
-        greeting = read();
+        greeting = receive();
     }
 
     Reply send(const QString& line)
     {
         socket_.write(line.toUtf8() + "\r\n");
         socket_.flush();
-        return read();
+        return receive();
     }
 
     Reply greeting;
 
-private:
     // Reads a whole reply, multi-line ones to their last line ("ddd text").
-    Reply read()
+    Reply receive()
     {
         Reply reply;
         for (;;) {
@@ -74,6 +82,7 @@ private:
         }
     }
 
+private:
     QTcpSocket socket_;
 };
 
@@ -205,6 +214,117 @@ TEST_F(DropBoxTest, RefusesEveryOtherLogin)
         EXPECT_EQ(reply.code, 530) << reply.text.toStdString();
         EXPECT_EQ(control.send(QStringLiteral("PASV")).code, 530);
     }
+}
+
+// Hosts that open connections and say nothing, as many as each may, from five
+// addresses: a client from yet another address still gets in.
+TEST_F(DropBoxTest, IdleConnectionsFromOtherAddressesDoNotLockAClientOut)
+{
+    const int attackers = 5;
+    const int connectionsEach = 12;
+    std::vector<std::unique_ptr<ControlConnection>> idle;
+    int refusedFromOneAddress = 0;
+    for (int a = 0; a < attackers; ++a) {
+        const QHostAddress source(QStringLiteral("127.0.0.%1").arg(2 + a));
+        for (int c = 0; c < connectionsEach; ++c) {
+            idle.push_back(std::make_unique<ControlConnection>(server_.account().port, source));
+            if (a == 0 && idle.back()->greeting.code == 421)
+                ++refusedFromOneAddress;
+        }
+    }
+    // One address is held to its share.
+    EXPECT_GT(refusedFromOneAddress, 0);
+
+    ControlConnection client(server_.account().port, QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + attackers)));
+    EXPECT_EQ(client.greeting.code, 220) << client.greeting.text.toStdString();
+    logIn(client);
+}
+
+TEST_F(DropBoxTest, KeepsNoReportNameInItsLog)
+{
+    const QString name = publish(reportBytes);
+    EXPECT_EQ(stored(name), reportBytes);
+    const QByteArray log = server_.log();
+    EXPECT_FALSE(log.contains(name.toLatin1())) << log.toStdString();
+}
+
+struct StoredName {
+    const char* what;
+    QString name;
+    bool stored;
+};
+
+// The data port of a "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)." reply.
+quint16 passivePort(const Reply& reply)
+{
+    static const QRegularExpression numbers(QStringLiteral("\\((\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)\\)"));
+    const QRegularExpressionMatch match = numbers.match(reply.text);
+    return match.hasMatch() ? quint16(match.captured(5).toUInt() * 256 + match.captured(6).toUInt()) : 0;
+}
+
+TEST_F(DropBoxTest, StoresOnlyNamesThatMayBeReports)
+{
+    const QString report = RemoteName().create();
+    const StoredName table[] = {
+        {"web server settings", QStringLiteral(".htaccess"), false},
+        {"web server settings by path", QStringLiteral("/httpdocs/quorvel/.htaccess"), false},
+        {"a hidden file", QStringLiteral(".") + report, false},
+        {"an index page", QStringLiteral("index.html"), false},
+        {"an index page by path", QStringLiteral("/httpdocs/quorvel/index.php"), false},
+        {"a report's name", report, true},
+    };
+    ControlConnection control(server_.account().port);
+    logIn(control);
+    for (const StoredName& row : table) {
+        SCOPED_TRACE(row.what);
+        const Reply pasv = control.send(QStringLiteral("PASV"));
+        ASSERT_EQ(pasv.code, 227);
+        QTcpSocket data;
+        data.connectToHost(QHostAddress::LocalHost, passivePort(pasv));
+        ASSERT_TRUE(data.waitForConnected(replyLimitMs));
+        const Reply reply = control.send(QStringLiteral("STOR ") + row.name);
+        if (!row.stored) {
+            EXPECT_EQ(reply.code, 550) << reply.text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(reply.code, 150) << reply.text.toStdString();
+        data.write(reportBytes);
+        data.disconnectFromHost();
+        if (data.state() != QAbstractSocket::UnconnectedState)
+            data.waitForDisconnected(replyLimitMs);
+        EXPECT_EQ(control.receive().code, 226);
+    }
+    EXPECT_EQ(QDir(server_.reportFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{report});
+}
+
+// FEAT would otherwise list what the account may not use (EPSV, MDTM, REST, SIZE).
+TEST_F(DropBoxTest, AdvertisesNoFeatures)
+{
+    ControlConnection control(server_.account().port);
+    logIn(control);
+    const Reply reply = control.send(QStringLiteral("FEAT"));
+    EXPECT_NE(reply.code, 211) << reply.text.toStdString();
+    for (const char* feature : {"EPSV", "MDTM", "REST", "SIZE"})
+        EXPECT_FALSE(reply.text.contains(QLatin1StringView(feature))) << reply.text.toStdString();
+}
+
+TEST_F(DropBoxTest, RefusesAFileOverTheSizeLimit)
+{
+    const QString local = work_.filePath(QStringLiteral("large.txt"));
+    QFile file(local);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_TRUE(file.resize(VsftpdTestServer::fileSizeLimit() + 1));
+    const QString name = RemoteName().create();
+
+    client_.connectToServer();
+    client_.changeDirectory(QStringLiteral("/httpdocs/quorvel/"));
+    EXPECT_TRUE(failureOf([&] { client_.upload(file, name); }).has_value());
+    client_.disconnectFromServer();
+
+    // At most the limit is stored: the report server refuses a file that size anyway.
+    const QFileInfo stored(QDir(server_.reportFolder()).filePath(name));
+    EXPECT_LE(stored.exists() ? stored.size() : 0, VsftpdTestServer::fileSizeLimit());
 }
 
 } // namespace

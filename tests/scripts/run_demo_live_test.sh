@@ -2,9 +2,13 @@
 # scripts/run.sh without a settings file, driven as a person would, under Xvfb in a
 # temporary HOME: the window comes up, Enter makes a report, the message is
 # dismissed with Enter, and the browser (a recording stand-in) is sent to a report
-# page that the report server serves with January 2018's totals. Closing the window,
-# and in a second run Ctrl+C, must leave no process or file of the run behind.
-# Without a display, run.sh says so and fails.
+# page that the report server serves with January 2018's totals. Nothing of the run
+# may be read by another user (checked as "nobody" when run as root). Closing the
+# window, and in later runs Ctrl+C once and twice in quick succession, must leave no
+# process or file of the run behind. Something on port 5433 that is not a PostgreSQL
+# accepting the password, a fake asking for it in clear or a listener that never
+# answers, stops the run before the password is sent. Without a display, run.sh says
+# so and fails.
 #
 # Needs: QUORVEL_BUILD_DIR (a build with Quorvel and quorvel-server), root or a user
 # who may run PostgreSQL, Xvfb, xdotool, and port 5433 free.
@@ -148,18 +152,59 @@ grep -q 'janeiro de 2018' "$scratch/page.html" || fail "the page is not January 
 [ "$(total Visitas)" = "$expected_visits" ] || fail "the page shows $(total Visitas) visits, the database holds $expected_visits"
 [ "$(total Equipes)" = 8 ] || fail "the page shows $(total Equipes) teams, not 8"
 
+# Report data and passwords are the user's alone: with a report made, nobody else may
+# list or read anything below the throwaway folder.
+if [ "$(id -u)" -eq 0 ]; then
+    [ -n "$(find "$folder/site" -type f)" ] || fail "no upload to check the rights of"
+    while IFS= read -r -d '' path; do
+        if runuser -u nobody -- test -r "$path" || { [ -d "$path" ] && runuser -u nobody -- test -x "$path"; }; then
+            fail "nobody may reach $path ($(stat -c %a "$path"))"
+        fi
+    done < <(find "$folder" -mindepth 1 -print0)
+    ! runuser -u nobody -- test -r "$folder" || fail "nobody may list $folder"
+fi
+
 /usr/bin/python3 "$here/close_window.py" "$window"
 expect_clean_end "$folder" 0
 
-# 2. Ctrl+C while the window is up.
-rm -f "$scratch/opened"
-start_run
-await "$window_limit" "no window on the second run" window_up
-folder=$(demo_folder)
-kill -INT -- "-$run_pid"
-expect_clean_end "$folder" 130
+# 2. Ctrl+C while the window is up, then twice in quick succession: the second lands
+# while the run cleans up, and must not cut the cleanup short.
+for presses in 1 2; do
+    rm -f "$scratch/opened"
+    start_run
+    await "$window_limit" "no window on the run with $presses Ctrl+C" window_up
+    folder=$(demo_folder)
+    kill -INT -- "-$run_pid"
+    if [ "$presses" = 2 ]; then
+        sleep 0.3
+        kill -INT -- "-$run_pid" 2>/dev/null || true
+    fi
+    expect_clean_end "$folder" 130
+done
 
-# 3. No display at all.
+# 3. Something else on 5433: a fake that asks for the password in clear, recording
+# what it receives, and a listener that never answers. The run stops, says what it
+# found, and the password never reaches the port.
+secret=demo-password-not-for-strangers
+for peer in cleartext silent; do
+    : >"$scratch/received"
+    /usr/bin/python3 "$here/fake_postgres.py" "$peer" "$scratch/received" >"$scratch/fake.out" 2>&1 &
+    fake_pid=$!
+    await 10 "the fake $peer server did not start" grep -q ready "$scratch/fake.out"
+    status=0
+    HOME="$scratch/home" BROWSER="$scratch/browser" XDG_CONFIG_HOME="" PGPASSWORD=$secret \
+        timeout "$step_limit" "$root/scripts/run.sh" >"$scratch/run.log" 2>&1 || status=$?
+    kill "$fake_pid"
+    wait "$fake_pid" 2>/dev/null || true
+    [ "$status" -eq 1 ] || fail "with a $peer peer on 5433 the run ended with status $status, not 1"
+    grep -q 'A demonstração parou sem enviar a senha' "$scratch/run.log" ||
+        fail "with a $peer peer on 5433 the run did not say why it stopped"
+    ! grep -q -a -F "$secret" "$scratch/received" || fail "the password reached the $peer peer on 5433"
+    leftover=$(find /tmp -maxdepth 1 -name 'quorvel-demo.*' -newer "$scratch/fake.out")
+    [ -z "$leftover" ] || fail "the stopped run left $leftover behind"
+done
+
+# 4. No display at all.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch/home" "$root/scripts/run.sh" >"$scratch/run.log" 2>&1 || status=$?
 [ "$status" -ne 0 ] || fail "run.sh without a display exited with status 0"

@@ -11,8 +11,11 @@
 #include <QUuid>
 
 #include <crypt.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QRegularExpression>
 
 #include <stdexcept>
 #include <string>
@@ -22,6 +25,7 @@ namespace {
 const QString vsftpd = QStringLiteral("/usr/sbin/vsftpd");
 const QString shippedConfig = QStringLiteral(QUORVEL_SERVER_CONFIG_DIR "/vsftpd.conf");
 const QString shippedPam = QStringLiteral(QUORVEL_SERVER_CONFIG_DIR "/vsftpd.pam");
+const QString shippedDropIn = QStringLiteral(QUORVEL_SERVER_CONFIG_DIR "/vsftpd.service.d/quorvel.conf");
 // The password file the shipped PAM service names; the test's service names its own.
 const QByteArray installedPasswordFile("/etc/quorvel/ftp-passwd");
 const QString user = QStringLiteral("reporter");
@@ -175,6 +179,12 @@ void VsftpdTestServer::start(const QString& pamService)
         arguments << QStringLiteral("-o") + option;
 
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    const rlim_t sizeLimit = rlim_t(fileSizeLimit());
+    process_.setChildProcessModifier([sizeLimit] {
+        const rlimit limit{sizeLimit, sizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(126);
+    });
     process_.start(vsftpd, arguments);
     if (!process_.waitForStarted(startLimitMs))
         fail(QStringLiteral("cannot start: ") + process_.errorString());
@@ -208,4 +218,24 @@ QString VsftpdTestServer::root() const
 QString VsftpdTestServer::reportFolder() const
 {
     return dir_.filePath(QStringLiteral("root/httpdocs/quorvel"));
+}
+
+QByteArray VsftpdTestServer::log()
+{
+    output_ += process_.readAll();
+    QFile file(dir_.filePath(QStringLiteral("vsftpd.log")));
+    return (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()) + output_;
+}
+
+qint64 VsftpdTestServer::fileSizeLimit()
+{
+    // systemd's form: a whole number with an optional K, M or G (powers of 1024).
+    static const QRegularExpression line(QStringLiteral("^LimitFSIZE=(\\d+)([KMG]?)$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromUtf8(readFile(shippedDropIn)));
+    if (!match.hasMatch())
+        fail(shippedDropIn + QStringLiteral(" sets no LimitFSIZE"));
+    const QString unit = match.captured(2);
+    const int powerOf1024 = unit.isEmpty() ? 0 : int(QStringLiteral("KMG").indexOf(unit)) + 1;
+    return match.captured(1).toLongLong() << (10 * powerOf1024);
 }

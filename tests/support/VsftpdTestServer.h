@@ -23,6 +23,8 @@
 //   home exists (vsftpd changes into it before the jail), in place of quorvel-ftp;
 // - pam_service_name: a PAM service of this run, /etc/pam.d/quorvel-test-<random>,
 //   the shipped one pointed at a password file in the temporary folder.
+// vsftpd runs under the file size limit of the shipped systemd drop-in
+// (server/vsftpd.service.d/quorvel.conf, LimitFSIZE=).
 // The PAM service file is the one thing written outside the temporary folder; it is
 // removed again when the server is destroyed. The report folder ROOT/httpdocs/quorvel
 // belongs to "daemon" and, set-group-ID, to the group "nogroup": a report server run
@@ -42,6 +44,10 @@ public:
     QString root() const;
     // ROOT/httpdocs/quorvel, where uploads land.
     QString reportFolder() const;
+    // Everything vsftpd wrote so far: its log file, when it keeps one, and its output.
+    QByteArray log();
+    // The file size limit vsftpd runs under, in bytes.
+    static qint64 fileSizeLimit();
 
     // The report server's account in these tests: "nobody", whose group "nogroup"
     // owns the report folder.
@@ -68,5 +74,6 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<PamService> pam_;
     QProcess process_;
+    QByteArray output_;
     quint16 port_ = 0;
 };

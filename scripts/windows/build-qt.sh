@@ -22,8 +22,10 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          -no-opengl -no-dbus -no-icu -no-openssl -no-zstd -no-libjpeg -no-gif
          -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
          -no-feature-vulkan -no-feature-ssl
-         # Direct2D compiles the platform plugin's sources a second time.
-         -no-feature-direct2d
+         # Direct2D compiles the platform plugin's sources a second time. Without it,
+         # Qt 6.4 builds no DirectWrite font database for the platform plugin to link
+         # against: text is drawn through GDI, as Windows' own dialogs draw it.
+         -no-feature-direct2d -no-feature-directwrite -no-feature-directwrite3
          # Debian's source leaves out the WinTab header; pen input through Windows'
          # pointer messages stays.
          -no-feature-tabletevent)

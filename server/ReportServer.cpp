@@ -2,9 +2,11 @@
 
 #include "server/CsvExport.h"
 #include "server/GuardedTcpServer.h"
+#include "server/RequestChannel.h"
 #include "server/ReportFileReader.h"
 #include "server/ReportName.h"
 #include "server/ReportPage.h"
+#include "server/SafetyHeaders.h"
 #include "server/ServerPages.h"
 
 #include <QHttpServerRequest>
@@ -19,12 +21,6 @@ using Reply = ReportServer::Reply;
 
 const QByteArray html = QByteArrayLiteral("text/html; charset=utf-8");
 const QByteArray csvType = QByteArrayLiteral("text/csv; charset=utf-8");
-
-// No script at all; the pages' own inline style and SVG only; nothing loaded from
-// anywhere, no framing, no form posting.
-const QByteArray contentSecurityPolicy = QByteArrayLiteral(
-    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; "
-    "form-action 'none'; frame-ancestors 'none'");
 
 Reply page(Status status, QByteArray body)
 {
@@ -57,15 +53,6 @@ QString notAReport()
         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportFileReader::maxSetAsideLines)));
 }
 
-bool asksToClose(const QHttpServerRequest& request)
-{
-    for (const auto& [name, value] : request.headers()) {
-        if (name.compare("Connection", Qt::CaseInsensitive) == 0)
-            return value.trimmed().compare("close", Qt::CaseInsensitive) == 0;
-    }
-    return false;
-}
-
 } // namespace
 
 ReportServer::ReportServer(ReportStore store, QObject* parent)
@@ -75,7 +62,6 @@ ReportServer::ReportServer(ReportStore store, QObject* parent)
 
 void ReportServer::serve(GuardedTcpServer* server)
 {
-    servers_.append(server);
     bind(server);
 }
 
@@ -150,27 +136,21 @@ bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     responder.writeStatusLine(reply.status);
     responder.writeHeader("Content-Type", reply.contentType);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeHeader("Content-Security-Policy", contentSecurityPolicy);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("X-Frame-Options", "DENY");
-    // The address is the key to the data: no copy of any answer stays in a cache.
-    responder.writeHeader("Cache-Control", "no-store");
+    for (const auto& [name, value] : SafetyHeaders::all())
+        responder.writeHeader(name, value);
     if (!reply.allow.isEmpty())
         responder.writeHeader("Allow", reply.allow);
     if (!reply.contentDisposition.isEmpty())
         responder.writeHeader("Content-Disposition", reply.contentDisposition);
+    // The connection guard closes the connection after this answer when asked to.
+    const auto* channel = dynamic_cast<const RequestChannel*>(socket);
+    if (channel != nullptr && channel->closesAfterAnswer())
+        responder.writeHeader("Connection", "close");
     // HEAD: the headers of GET; an empty write still ends the headers.
     if (request.method() == QHttpServerRequest::Method::Head)
         responder.writeBody(reply.body.constData(), 0);
     else
         responder.writeBody(reply.body);
-    for (GuardedTcpServer* server : servers_)
-        server->requestHandled(socket);
-    // Qt's HTTP server keeps every connection open; a client that asked for the end
-    // of the connection waits for it.
-    if (asksToClose(request))
-        socket->disconnectFromHost();
     return true;
 }
 

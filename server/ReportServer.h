@@ -20,6 +20,8 @@ class QUrl;
 // remote name as the desktop program makes it is 404 before anything touches the file
 // system. Every answer carries the same safety headers (see README, "Report server").
 //
+// It serves the requests a GuardedTcpServer hands it, one at a time; that server also
+// closes the connection after an answer when the request asked for it.
 // Each request is answered at once on the event loop; its work is bounded by the size
 // limit of a report file.
 class ReportServer : public QAbstractHttpServer {
@@ -47,5 +49,4 @@ private:
     Reply report(const QUrl& url, bool csv) const;
 
     ReportStore store_;
-    QList<GuardedTcpServer*> servers_;
 };

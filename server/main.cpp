@@ -1,5 +1,6 @@
 // quorvel-server: reads the command line, listens, serves until stopped.
 #include "common/Version.h"
+#include "server/DescriptorLimit.h"
 #include "server/GuardedTcpServer.h"
 #include "server/ReportServer.h"
 #include "server/ReportStore.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv)
     case ServerOptions::Action::Serve:
         break;
     }
+
+    // Each connection holds a descriptor; the soft limit (often 1,024) is not the
+    // machine's.
+    DescriptorLimit::raiseToHard();
 
     const ReportStore store(options.root);
     if (!QFileInfo(store.folder()).isDir())

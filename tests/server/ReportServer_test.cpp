@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTest>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -274,6 +277,63 @@ TEST_F(ReportServerHttp, AClientThatStallsHalfwayDoesNotHoldUpAnother)
     while (slow.waitForReadyRead(socketTimeLimitMs))
         raw += slow.readAll();
     EXPECT_EQ(RawHttp::parse(raw).status, 200);
+}
+
+// The resident memory of a process, in bytes, from /proc.
+qint64 residentBytes(qint64 processId)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A month whose page is some megabytes: 150 teams of 12 professionals, 25 days each.
+QByteArray largeMonth()
+{
+    QByteArray bytes;
+    for (int team = 0; team < 150; ++team) {
+        for (int professional = 0; professional < 12; ++professional) {
+            for (int day = 1; day <= 25; ++day) {
+                bytes += QByteArray::number(day).rightJustified(2, '0') + "/03/2018;EQUIPE " + QByteArray::number(team) +
+                         ";PROFISSIONAL " + QByteArray::number(team * 100 + professional) + ";3\r\n";
+            }
+        }
+    }
+    return bytes;
+}
+
+// A client that sends request after request and reads no answer holds the server to a
+// few answers' worth of memory; another client is served meanwhile.
+TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
+{
+    const QByteArray large = "6A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server->store(QString::fromLatin1(large), largeMonth());
+    const qint64 pageBytes = get("/quorvel?f=" + large).body.size();
+    ASSERT_GT(pageBytes, 1024 * 1024);
+    const qint64 before = residentBytes(server->processId());
+    ASSERT_GT(before, 0);
+
+    QTcpSocket greedy;
+    greedy.setReadBufferSize(1); // reads nothing: the kernel's buffers fill and stay full
+    greedy.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(greedy.waitForConnected(socketTimeLimitMs));
+    const QByteArray request = "GET /quorvel?f=" + large + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // Requests for some hundred times the page, sent over a few seconds.
+    qint64 largest = before;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 10; ++i)
+            greedy.write(request);
+        QTest::qWait(100);
+        largest = std::max(largest, residentBytes(server->processId()));
+    }
+    EXPECT_LT(largest - before, 8 * pageBytes + 32 * 1024 * 1024)
+        << "grew from " << before << " to " << largest << " bytes; the page is " << pageBytes;
+    EXPECT_EQ(get("/").status, 200);
 }
 
 } // namespace

@@ -36,7 +36,14 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
     connection.channel = new RequestChannel(socket);
     connection.timer = new QTimer(socket);
     connection.timer->setSingleShot(true);
-    connect(connection.timer, &QTimer::timeout, socket, &QAbstractSocket::abort);
+    connect(connection.timer, &QTimer::timeout, socket, [this, socket] {
+        Connection* c = find(socket);
+        if (c != nullptr && c->channel->answering())
+            c->timer->start(limits_.requestTimeLimit);
+        else
+            socket->abort();
+    });
+    connection.channel->setOnAnswered([this, socket] { serve(socket); });
     connection.timer->start(limits_.requestTimeLimit);
     connections_.append(connection);
 
@@ -72,6 +79,12 @@ void GuardedTcpServer::serve(QTcpSocket* socket)
         Connection* connection = find(socket);
         if (connection == nullptr || socket->state() != QAbstractSocket::ConnectedState)
             return;
+        if (connection->channel->answering())
+            return; // answered() comes back here
+        if (connection->closeAfterAnswer) {
+            socket->disconnectFromHost();
+            return;
+        }
         if (socket->bytesToWrite() > limits_.maxUnsentBytes)
             return; // bytesWritten comes back here
         qsizetype end = connection->pending.indexOf("\r\n\r\n");
@@ -97,11 +110,8 @@ void GuardedTcpServer::serve(QTcpSocket* socket)
         case RequestFraming::Verdict::Pass:
             break;
         }
+        connection->closeAfterAnswer = head.closeAfterAnswer;
         connection->channel->deliver(head.forwarded, head.closeAfterAnswer);
-        if (head.closeAfterAnswer) {
-            socket->disconnectFromHost();
-            return;
-        }
     }
 }
 

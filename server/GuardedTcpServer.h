@@ -20,8 +20,12 @@ class RequestChannel;
 //   it arrives and answers every request in it at once, so it cannot do this itself.
 // - A request head over maxRequestBytes is answered 431 and the connection closed; a
 //   head that RequestFraming refuses is answered 400 and the connection closed.
+// - One request at a time: the next is handed over once the answer to the last is
+//   written, which may be later (RequestChannel::holdAnswer), so answers keep the
+//   order of their requests.
 // - requestTimeLimit: a connection on which nothing moves (no request byte arrives,
-//   no answer byte leaves) for that long is closed. Everything runs on one event loop
+//   no answer byte leaves) for that long is closed, unless its answer is being
+//   prepared. Everything runs on one event loop
 //   and no read waits.
 // - When the process has no file descriptor left for a new connection, the
 //   connection idle the longest (no request begun, no answer unsent) is closed to
@@ -50,6 +54,7 @@ private:
         RequestChannel* channel = nullptr; // a child of socket
         QTimer* timer = nullptr;           // a child of socket
         QByteArray pending;                // received, not yet handed over
+        bool closeAfterAnswer = false;     // of the request handed over last
     };
 
     Connection* find(QTcpSocket* socket);

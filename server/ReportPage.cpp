@@ -341,6 +341,23 @@ QString ReportPage::emptyReportText()
     return QStringLiteral("Nenhuma visita encontrada para esta competência.");
 }
 
+bool ReportPage::fits() const
+{
+    QSet<QString> grids;
+    QSet<QString> rows;
+    for (const VisitCount& count : report_.counts) {
+        if (!count.date.isValid())
+            continue;
+        // Names hold no line end, so it separates the parts of a key.
+        const QString grid = QString::number(monthKey(count.date)) + u'\n' + count.team;
+        grids.insert(grid);
+        rows.insert(grid + u'\n' + count.professional);
+        if (grids.size() > maxGrids || rows.size() > maxGridRows)
+            return false;
+    }
+    return true;
+}
+
 QByteArray ReportPage::html() const
 {
     const Tally tally(report_);

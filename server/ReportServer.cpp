@@ -9,7 +9,9 @@
 #include "server/SafetyHeaders.h"
 #include "server/ServerPages.h"
 
+#include <QDeadlineTimer>
 #include <QHttpServerRequest>
+#include <QPointer>
 #include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
@@ -53,11 +55,28 @@ QString notAReport()
         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportFileReader::maxSetAsideLines)));
 }
 
+QString tooLargeForAPage()
+{
+    return QStringLiteral("Este relatório tem mais equipes, profissionais ou meses do que uma página consegue mostrar "
+                          "(mais de %1 linhas de profissionais ou %2 quadros de equipe por mês). Os números estão "
+                          "inteiros na planilha: no endereço desta página, troque \"quorvel?\" por \"quorvel/csv?\".")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGridRows)),
+             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGrids)));
+}
+
+QString busy()
+{
+    return QStringLiteral("O servidor está preparando muitos relatórios agora. Recarregue a página em alguns segundos.");
+}
+
 } // namespace
 
 ReportServer::ReportServer(ReportStore store, QObject* parent)
     : QAbstractHttpServer(parent), store_(std::move(store))
 {
+    // Two: one large report at a time per core of a small server, the event loop
+    // beside them.
+    workers_.setMaxThreadCount(2);
 }
 
 void ReportServer::serve(GuardedTcpServer* server)
@@ -65,43 +84,9 @@ void ReportServer::serve(GuardedTcpServer* server)
     bind(server);
 }
 
-Reply ReportServer::answer(QHttpServerRequest::Method method, const QUrl& url) const
+Reply ReportServer::report(const ReportStore& store, const QString& name, bool csv, bool head)
 {
-    const QString path = url.path(QUrl::FullyEncoded);
-    enum class Route { Home, Page, Csv };
-    Route route = Route::Home;
-    if (path == QLatin1StringView("/"))
-        route = Route::Home;
-    else if (path == QLatin1StringView("/quorvel"))
-        route = Route::Page;
-    else if (path == QLatin1StringView("/quorvel/csv"))
-        route = Route::Csv;
-    else
-        return notFound();
-
-    if (method != QHttpServerRequest::Method::Get && method != QHttpServerRequest::Method::Head) {
-        Reply reply = page(Status::MethodNotAllowed,
-                           ServerPages::failure(QStringLiteral("Este endereço só aceita pedidos GET e HEAD.")));
-        reply.allow = QByteArrayLiteral("GET, HEAD");
-        return reply;
-    }
-    switch (route) {
-    case Route::Home:
-        return page(Status::Ok, ServerPages::home());
-    case Route::Page:
-        return report(url, false);
-    case Route::Csv:
-        return report(url, true);
-    }
-    return notFound();
-}
-
-Reply ReportServer::report(const QUrl& url, bool csv) const
-{
-    const QString name = reportName(url);
-    if (name.isEmpty())
-        return notFound();
-    ReportStore::File file = store_.read(name);
+    ReportStore::File file = store.read(name);
     switch (file.status) {
     case ReportStore::Status::NotFound:
         return notFound();
@@ -117,25 +102,89 @@ Reply ReportServer::report(const QUrl& url, bool csv) const
     if (!read)
         return page(Status::InternalServerError, ServerPages::failure(notAReport()));
     const VisitReport& visits = *read;
-    if (!csv) {
-        // Relative, so that the link still works behind a proxy that adds a prefix.
-        const QString spreadsheet = QStringLiteral("quorvel/csv?f=") + name;
-        return page(Status::Ok, ReportPage(visits, spreadsheet).html());
-    }
     Reply reply;
-    reply.contentType = csvType;
-    reply.body = csvExport(visits);
-    reply.contentDisposition = QByteArrayLiteral("attachment; filename=\"relatorio-visitas.csv\"");
+    if (csv) {
+        reply.contentType = csvType;
+        reply.contentDisposition = QByteArrayLiteral("attachment; filename=\"relatorio-visitas.csv\"");
+        if (!head)
+            reply.body = csvExport(visits);
+    } else {
+        // Relative, so that the link still works behind a proxy that adds a prefix.
+        const ReportPage report(visits, QStringLiteral("quorvel/csv?f=") + name);
+        if (!report.fits())
+            return page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()));
+        reply.contentType = html;
+        if (!head)
+            reply.body = report.html();
+    }
+    reply.lengthKnown = !head;
     return reply;
 }
 
 bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    const Reply reply = answer(request.method(), request.url());
+    const QString path = request.url().path(QUrl::FullyEncoded);
+    const bool csv = path == QLatin1StringView("/quorvel/csv");
+    if (!csv && path != QLatin1StringView("/quorvel") && path != QLatin1StringView("/")) {
+        write(request, socket, notFound());
+        return true;
+    }
+    const QHttpServerRequest::Method method = request.method();
+    const bool head = method == QHttpServerRequest::Method::Head;
+    if (!head && method != QHttpServerRequest::Method::Get) {
+        Reply reply = page(Status::MethodNotAllowed,
+                           ServerPages::failure(QStringLiteral("Este endereço só aceita pedidos GET e HEAD.")));
+        reply.allow = QByteArrayLiteral("GET, HEAD");
+        write(request, socket, reply);
+        return true;
+    }
+    if (path == QLatin1StringView("/")) {
+        write(request, socket, page(Status::Ok, ServerPages::home()));
+        return true;
+    }
+    const QString name = reportName(request.url());
+    if (name.isEmpty()) {
+        write(request, socket, notFound());
+        return true;
+    }
+    auto* channel = dynamic_cast<RequestChannel*>(socket);
+    if (channel == nullptr || pendingReports_ >= maxPendingReports) {
+        write(request, socket, page(Status::ServiceUnavailable, ServerPages::failure(busy())));
+        return true;
+    }
+
+    // Qt's server keeps one request object per connection, and the channel hands over
+    // no other request until answered(): both outlive the work.
+    channel->holdAnswer();
+    ++pendingReports_;
+    const QPointer<QTcpSocket> target(socket);
+    const QHttpServerRequest* const pending = &request;
+    const QDeadlineTimer queued(queueTimeLimit);
+    workers_.start([this, store = store_, name, csv, head, target, pending, queued] {
+        Reply reply = queued.hasExpired() ? page(Status::ServiceUnavailable, ServerPages::failure(busy()))
+                                          : report(store, name, csv, head);
+        QMetaObject::invokeMethod(
+            this,
+            [this, target, pending, reply = std::move(reply)] {
+                --pendingReports_;
+                auto* channel = dynamic_cast<RequestChannel*>(target.data());
+                if (channel == nullptr || channel->state() != QAbstractSocket::ConnectedState)
+                    return; // the client went away
+                write(*pending, channel, reply);
+                channel->answered();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void ReportServer::write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply)
+{
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(reply.status);
     responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    if (reply.lengthKnown)
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
     for (const auto& [name, value] : SafetyHeaders::all())
         responder.writeHeader(name, value);
     if (!reply.allow.isEmpty())
@@ -151,7 +200,6 @@ bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         responder.writeBody(reply.body.constData(), 0);
     else
         responder.writeBody(reply.body);
-    return true;
 }
 
 void ReportServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)

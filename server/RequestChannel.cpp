@@ -16,6 +16,13 @@ void RequestChannel::deliver(const QByteArray& head, bool closeAfterAnswer)
     emit readyRead();
 }
 
+void RequestChannel::answered()
+{
+    answering_ = false;
+    if (onAnswered_)
+        onAnswered_();
+}
+
 void RequestChannel::end()
 {
     if (state() == QAbstractSocket::UnconnectedState)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QTcpSocket>
 
+#include <functional>
+
 // What Qt's HTTP server takes for the client's socket: it reads only the request
 // heads the connection guard hands it, one at a time, and what it writes goes to the
 // real connection. So the guard decides when a request is read (never while the
@@ -20,6 +22,14 @@ public:
 
     bool closesAfterAnswer() const noexcept { return closeAfterAnswer_; }
 
+    // The answer to the request handed over comes later (it is prepared away from the
+    // event loop): no other request is handed over until answered().
+    void holdAnswer() noexcept { answering_ = true; }
+    bool answering() const noexcept { return answering_; }
+    void answered();
+    // Called by answered(); the guard hands over the next request from there.
+    void setOnAnswered(std::function<void()> onAnswered) { onAnswered_ = std::move(onAnswered); }
+
     // The real connection has closed: Qt's server lets go of this channel.
     void end();
 
@@ -34,4 +44,6 @@ private:
     QTcpSocket* connection_;
     QByteArray incoming_;
     bool closeAfterAnswer_ = false;
+    bool answering_ = false;
+    std::function<void()> onAnswered_;
 };

@@ -194,9 +194,13 @@ TEST_F(ReportServerHttp, OnlyGetAndHeadAreAnswered)
             EXPECT_EQ(response.header("Allow"), "GET, HEAD");
         }
         const RawHttp::Response head = get(target, "HEAD");
+        const RawHttp::Response whole = get(target);
         EXPECT_EQ(head.status, 200) << target.constData();
-        EXPECT_EQ(head.header("Content-Length"), QByteArray::number(get(target).body.size()));
+        EXPECT_EQ(head.header("Content-Type"), whole.header("Content-Type"));
         EXPECT_TRUE(head.body.isEmpty());
+        // The home page is built anyway; a report's body is not built for HEAD.
+        EXPECT_EQ(head.header("Content-Length"),
+                  target == "/" ? QByteArray::number(whole.body.size()) : QByteArray()) << target.constData();
     }
     EXPECT_EQ(get("/nowhere", "POST").status, 404);
 }
@@ -334,6 +338,60 @@ TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
     EXPECT_LT(largest - before, 8 * pageBytes + 32 * 1024 * 1024)
         << "grew from " << before << " to " << largest << " bytes; the page is " << pageBytes;
     EXPECT_EQ(get("/").status, 200);
+}
+
+// The highest resident memory of a process so far, in bytes, from /proc.
+qint64 peakResidentBytes(qint64 processId)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// A file at the size limit with a different team on every line: far too many for a
+// page. It gets a clear page (for GET and HEAD alike) within the server's memory
+// budget, its spreadsheet still has every count, and while it is read other clients
+// are answered.
+TEST_F(ReportServerHttp, AFileOfTensOfThousandsOfTeamsGetsAClearPageAndHoldsUpNobody)
+{
+    const QByteArray teams = "7A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    QByteArray bytes;
+    bytes.reserve(ReportStore::maxFileSize);
+    for (int line = 0;; ++line) {
+        const QByteArray text = "05/03/2018;EQUIPE " + QByteArray::number(line) + ";PROFISSIONAL;1\r\n";
+        if (bytes.size() + text.size() > ReportStore::maxFileSize)
+            break;
+        bytes += text;
+    }
+    server->store(QString::fromLatin1(teams), bytes);
+
+    QTcpSocket large;
+    large.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(large.waitForConnected(socketTimeLimitMs));
+    large.write("GET /quorvel?f=" + teams + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(large.waitForBytesWritten(socketTimeLimitMs));
+    // Answered while the large file is still being read: nothing of it has arrived.
+    EXPECT_EQ(get("/").status, 200);
+    EXPECT_EQ(large.bytesAvailable(), 0);
+
+    QByteArray raw;
+    while (large.waitForReadyRead(60'000))
+        raw += large.readAll();
+    const RawHttp::Response page = RawHttp::parse(raw + large.readAll());
+    EXPECT_EQ(page.status, 500);
+    EXPECT_TRUE(page.body.contains("do que uma página consegue mostrar")) << page.body.left(300).constData();
+    const RawHttp::Response head = get("/quorvel?f=" + teams, "HEAD");
+    EXPECT_EQ(head.status, 500);
+    EXPECT_TRUE(head.body.isEmpty());
+    const RawHttp::Response csv = get("/quorvel/csv?f=" + teams);
+    EXPECT_EQ(csv.status, 200);
+    EXPECT_EQ(csv.body.count("\r\n"), bytes.count("\r\n") + 1);
+    EXPECT_LT(peakResidentBytes(server->processId()), 300 * 1024 * 1024);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QHttpServerRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
@@ -20,6 +21,9 @@ namespace {
 
 using Status = QHttpServerResponder::StatusCode;
 using Reply = ReportServer::Reply;
+
+// Added to the time a file needs to settle before it is read again.
+constexpr std::chrono::milliseconds settleMargin{100};
 
 const QByteArray html = QByteArrayLiteral("text/html; charset=utf-8");
 const QByteArray csvType = QByteArrayLiteral("text/csv; charset=utf-8");
@@ -94,6 +98,12 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
         return page(Status::InternalServerError, ServerPages::fileTooLarge(ReportStore::maxFileSize));
     case ReportStore::Status::Unreadable:
         return page(Status::InternalServerError, ServerPages::failure());
+    case ReportStore::Status::Arriving: {
+        Reply reply = page(Status::ServiceUnavailable, ServerPages::arriving());
+        reply.settlesIn = file.settlesIn;
+        reply.retryAfter = std::chrono::ceil<std::chrono::seconds>(ReportStore::settleTime);
+        return reply;
+    }
     case ReportStore::Status::Found:
         break;
     }
@@ -157,25 +167,38 @@ bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     // no other request until answered(): both outlive the work.
     channel->holdAnswer();
     ++pendingReports_;
-    const QPointer<QTcpSocket> target(socket);
-    const QHttpServerRequest* const pending = &request;
+    prepare(Job{&request, QPointer<QTcpSocket>(socket), name, csv, head, false});
+    return true;
+}
+
+void ReportServer::prepare(Job job)
+{
     const QDeadlineTimer queued(queueTimeLimit);
-    workers_.start([this, store = store_, name, csv, head, target, pending, queued] {
+    workers_.start([this, store = store_, job, queued] {
         Reply reply = queued.hasExpired() ? page(Status::ServiceUnavailable, ServerPages::failure(busy()))
-                                          : report(store, name, csv, head);
+                                          : report(store, job.name, job.csv, job.head);
         QMetaObject::invokeMethod(
             this,
-            [this, target, pending, reply = std::move(reply)] {
-                --pendingReports_;
-                auto* channel = dynamic_cast<RequestChannel*>(target.data());
-                if (channel == nullptr || channel->state() != QAbstractSocket::ConnectedState)
+            [this, job, reply = std::move(reply)] {
+                auto* channel = dynamic_cast<RequestChannel*>(job.socket.data());
+                if (channel == nullptr || channel->state() != QAbstractSocket::ConnectedState) {
+                    --pendingReports_;
                     return; // the client went away
-                write(*pending, channel, reply);
+                }
+                if (reply.settlesIn > std::chrono::milliseconds::zero() && !job.lastTry) {
+                    Job again = job;
+                    again.lastTry = true;
+                    // Precise: a coarse timer may fire early, before the file settled.
+                    QTimer::singleShot(reply.settlesIn + settleMargin, Qt::PreciseTimer, this,
+                                       [this, again] { prepare(again); });
+                    return;
+                }
+                --pendingReports_;
+                write(*job.request, channel, reply);
                 channel->answered();
             },
             Qt::QueuedConnection);
     });
-    return true;
 }
 
 void ReportServer::write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply)
@@ -191,6 +214,12 @@ void ReportServer::write(const QHttpServerRequest& request, QTcpSocket* socket, 
         responder.writeHeader("Allow", reply.allow);
     if (!reply.contentDisposition.isEmpty())
         responder.writeHeader("Content-Disposition", reply.contentDisposition);
+    if (reply.retryAfter > std::chrono::seconds::zero()) {
+        const QByteArray seconds = QByteArray::number(qint64(reply.retryAfter.count()));
+        responder.writeHeader("Retry-After", seconds);
+        // Not in the standard, but every browser reloads the page after it.
+        responder.writeHeader("Refresh", seconds);
+    }
     // The connection guard closes the connection after this answer when asked to.
     const auto* channel = dynamic_cast<const RequestChannel*>(socket);
     if (channel != nullptr && channel->closesAfterAnswer())

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QString>
 #include <QThreadPool>
 
 #include <chrono>
@@ -33,6 +35,9 @@ class QUrl;
 // memory of one are bounded by the size limit of a report file and ReportPage's
 // limits. HEAD reads and checks the file but builds no body, and says no length.
 //
+// A report still arriving (ReportStore) is read again once it should have settled;
+// if it is still arriving then, the page says so and the browser reloads it by itself.
+//
 // Why workers rather than a page bounded by design (a summary with a page per team):
 // a month of a large municipality fits one page, which is what coordinators print,
 // and the file must be read and checked whole before anything is shown anyway.
@@ -45,6 +50,10 @@ public:
         QByteArray allow;               // for 405
         QByteArray contentDisposition;  // for downloads
         bool lengthKnown = true;        // false: HEAD of a body not built
+        // The report is still arriving: ask again after this (zero: no need). The
+        // browser reloads the page by itself after retryAfter.
+        std::chrono::milliseconds settlesIn{0};
+        std::chrono::seconds retryAfter{0};
     };
 
     static constexpr int maxPendingReports = 8;
@@ -62,6 +71,16 @@ protected:
 private:
     // The report called name as a page or spreadsheet; on a worker thread.
     static Reply report(const ReportStore& store, const QString& name, bool csv, bool head);
+    struct Job {
+        const QHttpServerRequest* request; // Qt's server keeps one per connection
+        QPointer<QTcpSocket> socket;
+        QString name;
+        bool csv = false;
+        bool head = false;
+        bool lastTry = false;
+    };
+    // Prepares job's answer on a worker and writes it on the event loop.
+    void prepare(Job job);
     void write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply);
 
     ReportStore store_;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -392,6 +393,53 @@ TEST_F(ReportServerHttp, AFileOfTensOfThousandsOfTeamsGetsAClearPageAndHoldsUpNo
     EXPECT_EQ(csv.status, 200);
     EXPECT_EQ(csv.body.count("\r\n"), bytes.count("\r\n") + 1);
     EXPECT_LT(peakResidentBytes(server->processId()), 300 * 1024 * 1024);
+}
+
+// Sends a request and reads its answer to the end of the connection, running the
+// event loop meanwhile (so that the test's own timers run).
+RawHttp::Response exchangeWhileRunning(quint16 port, const QByteArray& target)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, socketTimeLimitMs));
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray raw;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        raw += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 3 * socketTimeLimitMs));
+    return RawHttp::parse(raw + socket.readAll());
+}
+
+// An upload still being written is never shown as a whole report: the server waits
+// for a file written to a moment ago, and one that keeps changing gets a page that
+// says it is still arriving and reloads itself.
+TEST_F(ReportServerHttp, AReportStillArrivingIsNotShownAsAWholeReport)
+{
+    const QByteArray arriving = "8A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    const QString path = QDir(server->reportsFolder()).filePath(QString::fromLatin1(arriving));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("05/03/2018;EQUIPE LENTA;ANA;1\r\n");
+    file.flush();
+    // An upload that goes on: a line every quarter of a second.
+    QTimer writer;
+    QObject::connect(&writer, &QTimer::timeout, [&file] {
+        file.write("05/03/2018;EQUIPE LENTA;ANA;1\r\n");
+        file.flush();
+    });
+    writer.start(250);
+    const RawHttp::Response during = exchangeWhileRunning(server->port(), "/quorvel?f=" + arriving);
+    writer.stop();
+    EXPECT_EQ(during.status, 503);
+    EXPECT_EQ(during.body, ServerPages::arriving());
+    EXPECT_EQ(during.header("Refresh"), "2");
+    EXPECT_EQ(during.header("Retry-After"), "2");
+
+    // Finished a moment ago: the server waits for it to settle and shows it whole.
+    const RawHttp::Response after = exchangeWhileRunning(server->port(), "/quorvel?f=" + arriving);
+    EXPECT_EQ(after.status, 200);
+    EXPECT_TRUE(after.body.contains("EQUIPE LENTA"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/ReportServerProcess.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -71,7 +72,8 @@ QString ReportServerProcess::reportsFolder() const
 void ReportServerProcess::store(const QString& name, const QByteArray& bytes) const
 {
     QFile file(QDir(reportsFolder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime))
         throw std::runtime_error("cannot store " + name.toStdString());
 }
 

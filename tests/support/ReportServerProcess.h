@@ -36,7 +36,8 @@ public:
     QString baseAddress() const;
     // ROOT/httpdocs/quorvel/
     QString reportsFolder() const;
-    // Stores a report file under name in the reports' folder.
+    // Stores a report file under name in the reports' folder, as a finished upload:
+    // last written to a minute ago.
     void store(const QString& name, const QByteArray& bytes) const;
 
     // What the server wrote on its standard error so far.

@@ -1,6 +1,7 @@
 #include "server/HtmlWriter.h"
 
 #include "server/BrazilianText.h"
+#include "server/ShownText.h"
 
 #include <QCryptographicHash>
 
@@ -157,8 +158,7 @@ HtmlWriter& HtmlWriter::text(QStringView text)
             replacement = u"&#39;";
             break;
         default:
-            if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7f && c <= 0x9f) || c == 0xfffe ||
-                c == 0xffff)
+            if (ShownText::isReplaced(c))
                 replacement = u"\uFFFD";
             break;
         }

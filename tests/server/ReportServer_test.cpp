@@ -442,4 +442,22 @@ TEST_F(ReportServerHttp, AReportStillArrivingIsNotShownAsAWholeReport)
     EXPECT_TRUE(after.body.contains("EQUIPE LENTA"));
 }
 
+// Names that a spreadsheet would run or that would turn the text around them reach
+// neither the spreadsheet nor the page as they are.
+TEST_F(ReportServerHttp, FormulasControlsAndOverridesAreDefusedOnThePageAndInTheSpreadsheet)
+{
+    const QByteArray hostile = "9A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server->store(QString::fromLatin1(hostile), "05/03/2018; =1+1;ANA\xE2\x80\xAE" "EXE.TXT;1\r\n"
+                                                "05/03/2018;\xEF\xBC\x9D" "HYPERLINK(1);RAUL\x1B[31m;2\r\n");
+    const RawHttp::Response csv = get("/quorvel/csv?f=" + hostile);
+    EXPECT_EQ(csv.body, QByteArray("\xEF\xBB\xBF" "Equipe;Profissional;Data;Visitas\r\n"
+                                   "' =1+1;ANA\xEF\xBF\xBD" "EXE.TXT;05/03/2018;1\r\n"
+                                   "'\xEF\xBC\x9D" "HYPERLINK(1);RAUL\xEF\xBF\xBD[31m;05/03/2018;2\r\n"));
+    const RawHttp::Response page = get("/quorvel?f=" + hostile);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("ANA\xEF\xBF\xBD" "EXE.TXT"));
+    EXPECT_FALSE(page.body.contains("\xE2\x80\xAE"));
+    EXPECT_FALSE(page.body.contains("\x1B"));
+}
+
 } // namespace

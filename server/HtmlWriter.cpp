@@ -67,6 +67,7 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .grafico .valor{fill:#1d2733;font-size:10px;font-weight:600}
 .grafico .nomebarra{fill:#1d2733;font-size:12px}
 .equipe .resumo{color:var(--suave);margin:0 0 8px}
+.equipe{content-visibility:auto;contain-intrinsic-size:auto 1200px}
 @page{size:A4 landscape;margin:10mm}
 @media print{
 body{background:#fff;font-size:10pt}
@@ -75,6 +76,7 @@ body{background:#fff;font-size:10pt}
 main{max-width:none;padding:0}
 .folha{border:0;border-radius:0;padding:0;margin:0 0 6mm}
 .equipe,.separadas{break-before:page}
+.equipe{content-visibility:visible}
 .rolagem{overflow:visible}
 .grade{font-size:7.5pt}
 .grade th,.grade td{padding:1px 1px;min-width:0}

@@ -1,10 +1,10 @@
 #include "server/ReportServer.h"
 
+#include "common/ReportAddress.h"
 #include "server/CsvExport.h"
 #include "server/GuardedTcpServer.h"
 #include "server/RequestChannel.h"
 #include "server/ReportFileReader.h"
-#include "server/ReportName.h"
 #include "server/ReportPage.h"
 #include "server/SafetyHeaders.h"
 #include "server/ServerPages.h"
@@ -46,8 +46,8 @@ Reply notFound()
 QString reportName(const QUrl& url)
 {
     const QStringList values =
-        QUrlQuery(url).allQueryItemValues(QStringLiteral("f"), QUrl::FullyDecoded);
-    if (values.size() != 1 || !isReportName(values.front()))
+        QUrlQuery(url).allQueryItemValues(QString::fromUtf16(ReportAddress::nameKey), QUrl::FullyDecoded);
+    if (values.size() != 1 || !ReportAddress::isReportName(values.front()))
         return QString();
     return values.front();
 }
@@ -63,9 +63,10 @@ QString tooLargeForAPage()
 {
     return QStringLiteral("Este relatório tem mais equipes, profissionais ou meses do que uma página consegue mostrar "
                           "(mais de %1 linhas de profissionais ou %2 quadros de equipe por mês). Os números estão "
-                          "inteiros na planilha: no endereço desta página, troque \"quorvel?\" por \"quorvel/csv?\".")
+                          "inteiros na planilha: no endereço desta página, troque \"%3?\" por \"%4?\".")
         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGridRows)),
-             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGrids)));
+             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGrids)),
+             QStringView(ReportAddress::pagePath).sliced(1), QStringView(ReportAddress::spreadsheetPath).sliced(1));
 }
 
 QString busy()
@@ -120,7 +121,9 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
             reply.body = csvExport(visits);
     } else {
         // Relative, so that the link still works behind a proxy that adds a prefix.
-        const ReportPage report(visits, QStringLiteral("quorvel/csv?f=") + name);
+        QString spreadsheet = QStringView(ReportAddress::spreadsheetPath).sliced(1).toString();
+        spreadsheet.append(u'?').append(ReportAddress::nameKey).append(u'=').append(name);
+        const ReportPage report(visits, spreadsheet);
         if (!report.fits())
             return page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()));
         reply.contentType = html;
@@ -134,8 +137,8 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
 bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
     const QString path = request.url().path(QUrl::FullyEncoded);
-    const bool csv = path == QLatin1StringView("/quorvel/csv");
-    if (!csv && path != QLatin1StringView("/quorvel") && path != QLatin1StringView("/")) {
+    const bool csv = path == QStringView(ReportAddress::spreadsheetPath);
+    if (!csv && path != QStringView(ReportAddress::pagePath) && path != QLatin1StringView("/")) {
         write(request, socket, notFound());
         return true;
     }

@@ -1,7 +1,7 @@
 #include "server/ReportStore.h"
 
 #include "common/FileDescriptor.h"
-#include "server/ReportName.h"
+#include "common/ReportAddress.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +56,7 @@ ReportStore::Status statusOf(int error)
 
 QString ReportStore::folderUnder(const QString& root)
 {
-    return QDir(root).filePath(QStringLiteral("httpdocs/quorvel"));
+    return QDir(root).filePath(QString::fromUtf16(ReportAddress::uploadFolder));
 }
 
 ReportStore::ReportStore(QString root) : folder_(folderUnder(root))
@@ -77,7 +77,7 @@ ReportStore::File ReportStore::read(const QString& name) const
 ReportStore::File ReportStore::readExactly(const QString& name) const
 {
     File file;
-    if (!isReportName(name))
+    if (!ReportAddress::isReportName(name))
         return file;
     // O_PATH: the folder is only searched, never listed, so a drop box may deny the
     // report server the right to read it (server/vsftpd.conf's layout: mode 2310).

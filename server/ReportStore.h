@@ -7,7 +7,8 @@
 
 #include <chrono>
 
-// The folder the uploads land in, ROOT/httpdocs/quorvel, read one report at a time.
+// The folder the uploads land in, ROOT/ReportAddress::uploadFolder, read one report
+// at a time.
 class ReportStore {
 public:
     // Larger files are refused: over five times the largest month of a large
@@ -41,7 +42,7 @@ public:
 
     const QString& folder() const noexcept { return folder_; }
 
-    // Reads the report called name, which must pass isReportName, or else the report
+    // Reads the report called name, which must pass ReportAddress::isReportName, or else the report
     // called name in upper case. Opens the file
     // relative to the folder without following a symbolic link, and takes only a
     // regular file; never blocks on a pipe or device. A file still arriving is not

@@ -47,10 +47,6 @@ public:
     // The style sheet every page carries, exactly as it stands in the <style> element.
     static const QString& styleSheet();
 
-    // The Content-Security-Policy source that allows that <style> element and nothing
-    // else: 'sha256-...' of its text.
-    static QByteArray styleSheetHashSource();
-
 private:
     QString page_;
 };

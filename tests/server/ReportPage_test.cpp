@@ -4,7 +4,6 @@
 #include "support/PageTree.h"
 #include "support/QtPrinters.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
@@ -348,6 +347,10 @@ TEST(ReportPageTest, ChartsCarryTitlesAndATextLabelForEveryBar)
                       tallest->attribute(QStringLiteral("height")).toInt());
         }
     }
+    // Shaded by the style sheet's classes: 06/06/2026 is a Saturday, the 7th a Sunday.
+    EXPECT_TRUE(tallest->hasClass(QStringLiteral("semana")));
+    ASSERT_NE(days[6]->first(QStringLiteral("rect")), nullptr);
+    EXPECT_TRUE(days[6]->first(QStringLiteral("rect"))->hasClass(QStringLiteral("dom")));
     const std::vector<const Element*> labels = days[0]->children(QStringLiteral("text"));
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->simpleText(), QStringLiteral("13")); // the value above the bar
@@ -595,16 +598,6 @@ TEST(ReportPageTest, PageLoadsNothingAndRunsNothing)
         ASSERT_EQ(page.error(), QString());
         EXPECT_EQ(outsideReferences(page, address), std::vector<QString>{});
     }
-}
-
-TEST(ReportPageTest, OneStyleSheetThatTheContentSecurityPolicyHashCovers)
-{
-    const PageTree page = render(june());
-    const std::vector<const Element*> styles = page.all(QStringLiteral("style"));
-    ASSERT_EQ(styles.size(), 1u);
-    const QByteArray digest =
-        QCryptographicHash::hash(styles[0]->text().toUtf8(), QCryptographicHash::Sha256).toBase64();
-    EXPECT_EQ(HtmlWriter::styleSheetHashSource(), QByteArrayLiteral("'sha256-") + digest + '\'');
 }
 
 TEST(ReportPageTest, PrintsOnA4LandscapeOneTeamPerPageWithoutTheBar)

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -22,8 +23,10 @@ public:
     };
 
     // Raises std::runtime_error when the server does not come up. With an account,
-    // the server runs as that user with that group only.
-    explicit ReportServerProcess(const QString& root = QString(), std::optional<Account> account = std::nullopt);
+    // the server runs as that user with that group only; with a descriptor limit, it
+    // may hold at most that many files open (soft and hard limit).
+    explicit ReportServerProcess(const QString& root = QString(), std::optional<Account> account = std::nullopt,
+                                 std::optional<rlim_t> descriptorLimit = std::nullopt);
     ~ReportServerProcess();
     ReportServerProcess(const ReportServerProcess&) = delete;
     ReportServerProcess& operator=(const ReportServerProcess&) = delete;

@@ -9,11 +9,11 @@
 // the month (scripts/bench-server.sh's browser benchmark), and fails when it fails.
 //
 // Usage: server_benchmark [RUNS] [--browser COMMAND]   (RUNS default 15)
+#include "support/ProcessMemory.h"
 #include "support/RawHttp.h"
 #include "support/ReportServerProcess.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QString>
@@ -64,14 +64,8 @@ QByteArray largeMonth(qsizetype& lines)
 
 long peakKiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    }
-    return -1;
+    const qint64 bytes = ProcessMemory::peakResidentBytes(pid);
+    return bytes < 0 ? -1 : static_cast<long>(bytes / 1024);
 }
 
 struct Timing {

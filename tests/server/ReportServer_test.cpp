@@ -4,6 +4,7 @@
 #include "server/ReportStore.h"
 #include "server/ServerPages.h"
 
+#include "support/ProcessMemory.h"
 #include "support/RawHttp.h"
 #include "support/ReportServerProcess.h"
 
@@ -284,19 +285,6 @@ TEST_F(ReportServerHttp, AClientThatStallsHalfwayDoesNotHoldUpAnother)
     EXPECT_EQ(RawHttp::parse(raw).status, 200);
 }
 
-// The resident memory of a process, in bytes, from /proc.
-qint64 residentBytes(qint64 processId)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-    }
-    return -1;
-}
-
 // A month whose page is some megabytes: 150 teams of 12 professionals, 25 days each.
 QByteArray largeMonth()
 {
@@ -320,7 +308,7 @@ TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
     server->store(QString::fromLatin1(large), largeMonth());
     const qint64 pageBytes = get("/quorvel?f=" + large).body.size();
     ASSERT_GT(pageBytes, 1024 * 1024);
-    const qint64 before = residentBytes(server->processId());
+    const qint64 before = ProcessMemory::residentBytes(server->processId());
     ASSERT_GT(before, 0);
 
     QTcpSocket greedy;
@@ -334,24 +322,11 @@ TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
         for (int i = 0; i < 10; ++i)
             greedy.write(request);
         QTest::qWait(100);
-        largest = std::max(largest, residentBytes(server->processId()));
+        largest = std::max(largest, ProcessMemory::residentBytes(server->processId()));
     }
     EXPECT_LT(largest - before, 8 * pageBytes + 32 * 1024 * 1024)
         << "grew from " << before << " to " << largest << " bytes; the page is " << pageBytes;
     EXPECT_EQ(get("/").status, 200);
-}
-
-// The highest resident memory of a process so far, in bytes, from /proc.
-qint64 peakResidentBytes(qint64 processId)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(processId));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLongLong() * 1024;
-    }
-    return -1;
 }
 
 // A file at the size limit with a different team on every line: far too many for a
@@ -392,7 +367,7 @@ TEST_F(ReportServerHttp, AFileOfTensOfThousandsOfTeamsGetsAClearPageAndHoldsUpNo
     const RawHttp::Response csv = get("/quorvel/csv?f=" + teams);
     EXPECT_EQ(csv.status, 200);
     EXPECT_EQ(csv.body.count("\r\n"), bytes.count("\r\n") + 1);
-    EXPECT_LT(peakResidentBytes(server->processId()), 300 * 1024 * 1024);
+    EXPECT_LT(ProcessMemory::peakResidentBytes(server->processId()), 300 * 1024 * 1024);
 }
 
 // Sends a request and reads its answer to the end of the connection, running the

@@ -62,6 +62,8 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         connections_.removeIf([socket](const Connection& c) { return c.socket == socket; });
     });
     addPendingConnection(connection.channel);
+    if (connections_.size() > limits_.maxConnections && !closeOldestIdle(socket))
+        socket->abort();
 }
 
 GuardedTcpServer::Connection* GuardedTcpServer::find(QTcpSocket* socket)
@@ -132,14 +134,22 @@ void GuardedTcpServer::outOfDescriptors(QAbstractSocket::SocketError error)
         return;
     // QTcpServer stops accepting at this error; closing the oldest idle connection
     // gives its descriptor to the next client.
-    const auto idle = std::find_if(connections_.begin(), connections_.end(), [](const Connection& c) {
-        return c.pending.isEmpty() && c.socket->bytesAvailable() == 0 && c.socket->bytesToWrite() == 0 &&
-               c.socket->state() == QAbstractSocket::ConnectedState;
-    });
-    if (idle != connections_.end()) {
-        idle->socket->abort();
+    if (closeOldestIdle()) {
         resumeAccepting();
         return;
     }
     QTimer::singleShot(acceptRetryDelay, this, &QTcpServer::resumeAccepting);
+}
+
+bool GuardedTcpServer::closeOldestIdle(const QTcpSocket* spared)
+{
+    const auto idle = std::find_if(connections_.begin(), connections_.end(), [spared](const Connection& c) {
+        return c.socket != spared && c.pending.isEmpty() && !c.channel->answering() &&
+               c.socket->bytesAvailable() == 0 && c.socket->bytesToWrite() == 0 &&
+               c.socket->state() == QAbstractSocket::ConnectedState;
+    });
+    if (idle == connections_.end())
+        return false;
+    idle->socket->abort();
+    return true;
 }

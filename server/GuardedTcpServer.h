@@ -27,9 +27,9 @@ class RequestChannel;
 //   no answer byte leaves) for that long is closed, unless its answer is being
 //   prepared. Everything runs on one event loop
 //   and no read waits.
-// - When the process has no file descriptor left for a new connection, the
-//   connection idle the longest (no request begun, no answer unsent) is closed to
-//   make room.
+// - When the process has no file descriptor left for a new connection, or holds
+//   maxConnections, the connection idle the longest (no request begun, no answer
+//   unsent) is closed to make room.
 // - After the answer, the connection closes when the request asked for it
 //   (RequestFraming).
 class GuardedTcpServer : public QTcpServer {
@@ -41,6 +41,9 @@ public:
         std::chrono::milliseconds requestTimeLimit{10'000};
         // Some answers (a page is up to a few MB) wait beyond this; then reading stops.
         qint64 maxUnsentBytes = 1024 * 1024;
+        // Beyond this many connections, the one idle the longest is closed (or the new
+        // one, when none is idle), so that descriptors stay free for reading reports.
+        qsizetype maxConnections = 1'000'000;
     };
 
     explicit GuardedTcpServer(Limits limits, QObject* parent = nullptr);
@@ -62,6 +65,8 @@ private:
     void serve(QTcpSocket* socket);
     void refuse(Connection& connection, const QByteArray& status);
     void outOfDescriptors(QAbstractSocket::SocketError error);
+    // Closes the connection idle the longest, other than spared; false when none is.
+    bool closeOldestIdle(const QTcpSocket* spared = nullptr);
 
     Limits limits_;
     QList<Connection> connections_; // oldest first

@@ -67,15 +67,18 @@ TEST(ServerProgram, RefusesWithExitCode2AndAMessage)
     }
 }
 
-// Out of file descriptors, the server closes the connection idle the longest to make
-// room, rather than stop accepting until idle connections run out of time (10 s).
-TEST(ServerProgram, OutOfDescriptorsTheOldestIdleConnectionMakesRoom)
+// Near its limit of file descriptors, the server closes the connection idle the
+// longest to make room, rather than stop accepting until idle connections run out of
+// time (10 s), and keeps descriptors free for reading reports.
+TEST(ServerProgram, OutOfDescriptorsTheOldestIdleConnectionMakesRoomAndReportsAreStillRead)
 {
     // Well under the idle connections' time limit, far above an answer on loopback.
     constexpr int answerWithinMs = 5000;
-    ReportServerProcess server(QString(), std::nullopt, 32);
+    ReportServerProcess server(QString(), std::nullopt, 48);
+    const QByteArray name = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server.store(QString::fromLatin1(name), "05/03/2018;ESF CENTRO;ANA;3\r\n");
     std::vector<std::unique_ptr<QTcpSocket>> idle;
-    for (int i = 0; i < 48; ++i) {
+    for (int i = 0; i < 64; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(QHostAddress::LocalHost, server.port());
         ASSERT_TRUE(socket->waitForConnected(answerWithinMs)) << i;
@@ -84,11 +87,14 @@ TEST(ServerProgram, OutOfDescriptorsTheOldestIdleConnectionMakesRoom)
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, server.port());
     ASSERT_TRUE(client.waitForConnected(answerWithinMs));
-    client.write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    // A report: reading it takes descriptors of its own.
+    client.write("GET /quorvel?f=" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray raw;
     while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(answerWithinMs))
         raw += client.readAll();
-    EXPECT_EQ(RawHttp::parse(raw + client.readAll()).status, 200);
+    const RawHttp::Response page = RawHttp::parse(raw + client.readAll());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("ESF CENTRO")) << page.body.left(300).constData();
     // The first connection was the oldest idle one.
     EXPECT_TRUE(idle.front()->state() == QAbstractSocket::UnconnectedState ||
                 idle.front()->waitForDisconnected(answerWithinMs));

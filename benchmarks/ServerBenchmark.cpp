@@ -5,12 +5,17 @@
 // Each request is a whole HTTP exchange on loopback, connection to last byte.
 // Targets: the page in under 0.3 s, the server under 150 MB.
 //
-// Usage: server_benchmark [RUNS]   (default 15)
+// With --browser COMMAND, it then runs COMMAND PAGE_URL while the server still serves
+// the month (scripts/bench-server.sh's browser benchmark), and fails when it fails.
+//
+// Usage: server_benchmark [RUNS] [--browser COMMAND]   (RUNS default 15)
+#include "support/ProcessMemory.h"
 #include "support/RawHttp.h"
 #include "support/ReportServerProcess.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QProcess>
+#include <QStringList>
 #include <QString>
 
 #include <algorithm>
@@ -22,6 +27,9 @@
 #include <vector>
 
 namespace {
+
+// The browser benchmark loads the page some ten times; far above that.
+constexpr int browserTimeLimitMs = 15 * 60 * 1000;
 
 const QString name = QStringLiteral("B3A1C2D4-5E6F-4A7B-8C9D-0E1F2A3B4C5D");
 
@@ -56,14 +64,8 @@ QByteArray largeMonth(qsizetype& lines)
 
 long peakKiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').front().toLong();
-    }
-    return -1;
+    const qint64 bytes = ProcessMemory::peakResidentBytes(pid);
+    return bytes < 0 ? -1 : static_cast<long>(bytes / 1024);
 }
 
 struct Timing {
@@ -97,7 +99,13 @@ Timing time(quint16 port, const QByteArray& target, int runs)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    QString browser;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--browser")); at >= 0 && at + 1 < args.size()) {
+        browser = args[at + 1];
+        args.remove(at, 2);
+    }
+    const int runs = !args.isEmpty() ? std::max(1, args.front().toInt()) : 15;
     try {
         ReportServerProcess server;
         qsizetype lines = 0;
@@ -118,7 +126,18 @@ int main(int argc, char** argv)
                     csv.worst, runs, static_cast<long long>(csv.bytes));
         std::printf("server peak memory: %.1f MB   target < 150 MB %s\n", peak / 1024.0,
                     peak >= 0 && peak < 150 * 1024 ? "OK" : "MISSED");
-        return page.median < 0.3 && peak >= 0 && peak < 150 * 1024 ? 0 : 1;
+        bool browserMet = true;
+        if (!browser.isEmpty()) {
+            std::fflush(stdout);
+            QStringList command = QProcess::splitCommand(browser);
+            const QString program = command.takeFirst();
+            QProcess run;
+            run.setProcessChannelMode(QProcess::ForwardedChannels);
+            run.start(program, command << server.baseAddress() + QStringLiteral("/quorvel?f=") + name);
+            browserMet = run.waitForFinished(browserTimeLimitMs) && run.exitStatus() == QProcess::NormalExit &&
+                         run.exitCode() == 0;
+        }
+        return page.median < 0.3 && peak >= 0 && peak < 150 * 1024 && browserMet ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "server_benchmark: %s\n", e.what());
         return 2;

@@ -4,17 +4,12 @@
 #include "report/FtpClient.h"
 #include "report/ReportFile.h"
 
+#include "common/ReportAddress.h"
+
 #include <QFile>
 
 #include <memory>
 #include <utility>
-
-namespace {
-
-const QString remoteDirectory = QStringLiteral("/httpdocs/quorvel/");
-const QString viewerPath = QStringLiteral("/quorvel?f=");
-
-} // namespace
 
 FtpPublisher::FtpPublisher(FtpClient& ftp, Browser& browser, QString siteBaseUrl,
                            RemoteName remoteName)
@@ -29,7 +24,7 @@ void FtpPublisher::publish(const ReportFile& file)
 
     ftp_.connectToServer();
     try {
-        ftp_.changeDirectory(remoteDirectory);
+        ftp_.changeDirectory(u'/' + QString::fromUtf16(ReportAddress::uploadFolder) + u'/');
         const std::unique_ptr<QFile> local = file.openForReading();
         ftp_.upload(*local, name);
     } catch (...) {
@@ -39,5 +34,5 @@ void FtpPublisher::publish(const ReportFile& file)
     }
     ftp_.disconnectFromServer();
 
-    browser_.open(siteBaseUrl_ + viewerPath + name);
+    browser_.open(ReportAddress::pageAddress(siteBaseUrl_, name));
 }

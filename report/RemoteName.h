@@ -6,9 +6,8 @@
 
 class QString;
 
-// Makes the name a report file gets on the report server: a fresh random UUID as
-// 36 upper-case characters, groups of 8, 4, 4, 4 and 12 hexadecimal digits joined by
-// "-", without braces.
+// Makes the name a report file gets on the report server: a fresh random UUID in the
+// shape ReportAddress::isIssuedName checks (upper case, 8-4-4-4-12, no braces).
 class RemoteName {
 public:
     // Supplies a new UUID; a null UUID means the creation failed.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times quorvel-server serving a large municipality's month (about 49,000 lines) as the
-# report page and as the CSV, with the server's peak memory, beside the targets.
-# Usage: scripts/bench-server.sh [RUNS]   (default 15)
+# report page and as the CSV, with the server's peak memory, and headless Chromium
+# showing the page beside the same bytes as plain text, each beside its target.
+# Usage: scripts/bench-server.sh [RUNS]   (default 15; the browser runs a third of them)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -11,4 +12,14 @@ runs=${1:-15}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build "$build" --parallel 2 --target server_benchmark quorvel-server
 
-"$build/benchmarks/server_benchmark" "$runs"
+# puppeteer-core drives Debian's Chromium; it is installed in the build folder, never
+# among the sources.
+modules="$build/bench-browser"
+if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
+    mkdir -p "$modules"
+    npm install --no-audit --no-fund --prefix "$modules" puppeteer-core@22
+fi
+browser_runs=$(( runs / 3 > 0 ? runs / 3 : 1 ))
+
+"$build/benchmarks/server_benchmark" "$runs" \
+    --browser "node $root/scripts/bench-browser.cjs $modules $browser_runs"

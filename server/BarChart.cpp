@@ -31,22 +31,62 @@ constexpr int bottom = 24; // the scale's numbers
 constexpr qsizetype longestLabel = 40;
 } // namespace rows
 
-QString fill(BarChart::Shade shade)
+QString n(qint64 value)
+{
+    return QString::number(value);
+}
+
+// The drawing's pieces, shared by both orientations. Colours and text alignment come
+// from the style sheet's classes (.grafico ...), so each element carries only its place.
+
+// The class of a bar of that shade.
+QStringView shadeClass(BarChart::Shade shade)
 {
     switch (shade) {
     case BarChart::Shade::Weekday:
-        return QStringLiteral("#0b5563");
+        return u"semana";
     case BarChart::Shade::Saturday:
-        return QStringLiteral("#5a9ab0");
+        return u"sab";
     case BarChart::Shade::Sunday:
-        return QStringLiteral("#a9cbd8");
+        return u"dom";
     }
     return {};
 }
 
-QString n(qint64 value)
+void writeRect(HtmlWriter& page, qint64 x, qint64 y, qint64 width, qint64 height, BarChart::Shade shade)
 {
-    return QString::number(value);
+    page.raw(u"<rect class=\"")
+        .raw(shadeClass(shade))
+        .raw(u"\" x=\"")
+        .raw(n(x))
+        .raw(u"\" y=\"")
+        .raw(n(y))
+        .raw(u"\" width=\"")
+        .raw(n(width))
+        .raw(u"\" height=\"")
+        .raw(n(height))
+        .raw(u"\"/>");
+}
+
+// A line of the scale: the zero line darker than the others.
+void writeScaleLine(HtmlWriter& page, qint64 x1, qint64 y1, qint64 x2, qint64 y2, bool zero)
+{
+    page.raw(zero ? QStringView(u"<line class=\"zero\" x1=\"") : QStringView(u"<line class=\"guia\" x1=\""))
+        .raw(n(x1))
+        .raw(u"\" y1=\"")
+        .raw(n(y1))
+        .raw(u"\" x2=\"")
+        .raw(n(x2))
+        .raw(u"\" y2=\"")
+        .raw(n(y2))
+        .raw(u"\"/>");
+}
+
+// Opens a <text> element; the caller writes its content and closes it. classes: the
+// text's kind (eixo, valor, nomebarra) and its anchor (meio, fim), if any.
+HtmlWriter& openText(HtmlWriter& page, QStringView classes, qint64 x, qint64 y)
+{
+    return page.raw(u"<text class=\"").raw(classes).raw(u"\" x=\"").raw(n(x)).raw(u"\" y=\"").raw(n(y)).raw(u"\">");
 }
 
 // A bar's length in drawing units: its share of the scale, rounded, at least 1 for any
@@ -148,22 +188,8 @@ void BarChart::writeColumns(HtmlWriter& page) const
     // The scale: a light line and the number at each step.
     for (qint64 value = 0; value <= topValue; value += step) {
         const qint64 y = baseline - lengthOf(value, topValue, plot);
-        page.raw(u"<line x1=\"")
-            .raw(n(left - 4))
-            .raw(u"\" x2=\"")
-            .raw(n(width - right))
-            .raw(u"\" y1=\"")
-            .raw(n(y))
-            .raw(u"\" y2=\"")
-            .raw(n(y))
-            .raw(value == 0 ? QStringView(u"\" stroke=\"#8d99a6\"/>") : QStringView(u"\" stroke=\"#e1e6ea\"/>"))
-            .raw(u"<text class=\"eixo\" x=\"")
-            .raw(n(left - 8))
-            .raw(u"\" y=\"")
-            .raw(n(y + 4))
-            .raw(u"\" text-anchor=\"end\">")
-            .number(value)
-            .raw(u"</text>");
+        writeScaleLine(page, left - 4, y, width - right, y, value == 0);
+        openText(page, u"eixo fim", left - 8, y + 4).number(value).raw(u"</text>");
     }
 
     bool weekend = false;
@@ -176,17 +202,7 @@ void BarChart::writeColumns(HtmlWriter& page) const
         page.raw(u"<g>");
         writeBarTitle(page, bar);
         if (length > 0) {
-            page.raw(u"<rect x=\"")
-                .raw(n(x))
-                .raw(u"\" y=\"")
-                .raw(n(baseline - length))
-                .raw(u"\" width=\"")
-                .raw(n(columns::bar))
-                .raw(u"\" height=\"")
-                .raw(n(length))
-                .raw(u"\" fill=\"")
-                .raw(fill(bar.shade))
-                .raw(u"\"/>");
+            writeRect(page, x, baseline - length, columns::bar, length, bar.shade);
             const qint64 valueY = baseline - length - 4;
             if (upright) {
                 page.raw(u"<text class=\"valor\" x=\"")
@@ -199,21 +215,11 @@ void BarChart::writeColumns(HtmlWriter& page) const
                     .raw(n(valueY))
                     .raw(u")\">");
             } else {
-                page.raw(u"<text class=\"valor\" x=\"")
-                    .raw(n(middle))
-                    .raw(u"\" y=\"")
-                    .raw(n(valueY))
-                    .raw(u"\" text-anchor=\"middle\">");
+                openText(page, u"valor meio", middle, valueY);
             }
             page.number(bar.value).raw(u"</text>");
         }
-        page.raw(u"<text class=\"eixo\" x=\"")
-            .raw(n(middle))
-            .raw(u"\" y=\"")
-            .raw(n(baseline + 14))
-            .raw(u"\" text-anchor=\"middle\">")
-            .text(bar.label)
-            .raw(u"</text></g>");
+        openText(page, u"eixo meio", middle, baseline + 14).text(bar.label).raw(u"</text></g>");
     }
 
     if (weekend) {
@@ -222,15 +228,8 @@ void BarChart::writeColumns(HtmlWriter& page) const
             {Shade::Weekday, u"Segunda a sexta"}, {Shade::Saturday, u"Sábado"}, {Shade::Sunday, u"Domingo"}};
         int x = width - right - 330;
         for (const auto& [shade, name] : entries) {
-            page.raw(u"<rect x=\"")
-                .raw(n(x))
-                .raw(u"\" y=\"6\" width=\"12\" height=\"12\" fill=\"")
-                .raw(fill(shade))
-                .raw(u"\"/><text class=\"eixo\" x=\"")
-                .raw(n(x + 17))
-                .raw(u"\" y=\"16\">")
-                .raw(name)
-                .raw(u"</text>");
+            writeRect(page, x, 6, 12, 12, shade);
+            openText(page, u"eixo", x + 17, 16).raw(name).raw(u"</text>");
             x += shade == Shade::Weekday ? 130 : 90;
         }
     }
@@ -251,22 +250,8 @@ void BarChart::writeRows(HtmlWriter& page) const
 
     for (qint64 value = 0; value <= topValue; value += step) {
         const qint64 x = label + lengthOf(value, topValue, plot);
-        page.raw(u"<line x1=\"")
-            .raw(n(x))
-            .raw(u"\" x2=\"")
-            .raw(n(x))
-            .raw(u"\" y1=\"")
-            .raw(n(top))
-            .raw(u"\" y2=\"")
-            .raw(n(baseline + 4))
-            .raw(value == 0 ? QStringView(u"\" stroke=\"#8d99a6\"/>") : QStringView(u"\" stroke=\"#e1e6ea\"/>"))
-            .raw(u"<text class=\"eixo\" x=\"")
-            .raw(n(x))
-            .raw(u"\" y=\"")
-            .raw(n(baseline + 17))
-            .raw(u"\" text-anchor=\"middle\">")
-            .number(value)
-            .raw(u"</text>");
+        writeScaleLine(page, x, top, x, baseline + 4, value == 0);
+        openText(page, u"eixo meio", x, baseline + 17).number(value).raw(u"</text>");
     }
 
     for (int i = 0; i < count; ++i) {
@@ -283,35 +268,13 @@ void BarChart::writeRows(HtmlWriter& page) const
         }
         page.raw(u"<g>");
         writeBarTitle(page, bar);
-        page.raw(u"<text class=\"nomebarra\" x=\"")
-            .raw(n(label - 8))
-            .raw(u"\" y=\"")
-            .raw(n(textY))
-            .raw(u"\" text-anchor=\"end\">")
-            .text(shown);
+        openText(page, u"nomebarra fim", label - 8, textY).text(shown);
         if (shown.size() < bar.label.size())
             page.raw(u"…");
         page.raw(u"</text>");
-        if (length > 0) {
-            page.raw(u"<rect x=\"")
-                .raw(n(label))
-                .raw(u"\" y=\"")
-                .raw(n(y))
-                .raw(u"\" width=\"")
-                .raw(n(length))
-                .raw(u"\" height=\"")
-                .raw(n(rows::bar))
-                .raw(u"\" fill=\"")
-                .raw(fill(bar.shade))
-                .raw(u"\"/>");
-        }
-        page.raw(u"<text class=\"valor\" x=\"")
-            .raw(n(label + length + 5))
-            .raw(u"\" y=\"")
-            .raw(n(textY))
-            .raw(u"\">")
-            .number(bar.value)
-            .raw(u"</text></g>");
+        if (length > 0)
+            writeRect(page, label, y, length, rows::bar, bar.shade);
+        openText(page, u"valor", label + length + 5, textY).number(bar.value).raw(u"</text></g>");
     }
     page.raw(u"</svg></figure>\n");
 }

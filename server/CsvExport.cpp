@@ -1,18 +1,34 @@
 #include "server/CsvExport.h"
 
+#include "server/ShownText.h"
+
 #include <QDate>
 #include <QString>
 
 namespace {
 
+// Whether a spreadsheet could take the field for a formula: its first character other
+// than blanks is one that starts a formula, in the ASCII or the full-width form
+// (spreadsheets read both), or it starts with a tab or carriage return.
+bool looksLikeAFormula(QStringView field)
+{
+    if (field.isEmpty())
+        return false;
+    if (field.front() == u'\t' || field.front() == u'\r')
+        return true;
+    for (const QChar c : field) {
+        if (c.isSpace())
+            continue;
+        return QStringView(u"=+-@\uFF1D\uFF0B\uFF0D\uFF20").contains(c);
+    }
+    return false;
+}
+
 void appendName(QString& out, const QString& name)
 {
-    QString field = name;
-    if (!field.isEmpty()) {
-        const QChar first = field.front();
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
-            field.prepend(u'\'');
-    }
+    QString field = ShownText::replaced(name);
+    if (looksLikeAFormula(field))
+        field.prepend(u'\'');
     if (field.contains(u';') || field.contains(u'"') || field.contains(u'\n') || field.contains(u'\r')) {
         field.replace(u'"', QStringLiteral("\"\""));
         field = u'"' + field + u'"';

@@ -10,6 +10,8 @@
 // report's order. Set-aside lines are left out, as from the totals.
 //
 // A field holding ";", a double quote or a line break is quoted, doubling its quotes.
-// A name starting with "=", "+", "-", "@", a tab or a carriage return gets a leading
-// "'" so that no spreadsheet takes it for a formula.
+// A name whose first character other than blanks is "=", "+", "-", "@" or their
+// full-width forms, or that starts with a tab or a carriage return, gets a leading "'"
+// so that no spreadsheet takes it for a formula. The characters ShownText replaces
+// are replaced here as on the page.
 QByteArray csvExport(const VisitReport& report);

@@ -1,22 +1,37 @@
 #pragma once
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
 #include <QTcpServer>
 
 #include <chrono>
 
 class QTcpSocket;
 class QTimer;
+class RequestChannel;
 
-// A TCP server whose connections each have a budget for the request they are sending:
-// at most maxRequestBytes received and requestTimeLimit of time until the request is
-// complete, counted from the connection or from the last answer on it. A connection
-// over the bytes is answered 431 and closed; one over the time is closed. So a client
-// that sends slowly, or endlessly, holds one socket for a bounded time and never the
-// server: everything runs on one event loop and no read waits.
+// The TCP server in front of Qt's HTTP server. It reads the client's bytes itself and
+// hands Qt's server one checked request head at a time through a RequestChannel, so
+// that a client costs bounded memory and time, whatever it sends:
 //
-// The HTTP server calls requestHandled() for each complete request, which renews the
-// budget for the next request on a kept-alive connection.
+// - Backpressure: while the connection's answers not yet taken by the kernel exceed
+//   maxUnsentBytes, no more of its requests is read; the kernel's buffers then fill
+//   and TCP stops the client. Qt's HTTP server (6.4) reads a connection to its end as
+//   it arrives and answers every request in it at once, so it cannot do this itself.
+// - A request head over maxRequestBytes is answered 431 and the connection closed; a
+//   head that RequestFraming refuses is answered 400 and the connection closed.
+// - One request at a time: the next is handed over once the answer to the last is
+//   written, which may be later (RequestChannel::holdAnswer), so answers keep the
+//   order of their requests.
+// - requestTimeLimit: a connection on which nothing moves (no request byte arrives,
+//   no answer byte leaves) for that long is closed, unless its answer is being
+//   prepared. Everything runs on one event loop
+//   and no read waits.
+// - When the process has no file descriptor left for a new connection, or holds
+//   maxConnections, the connection idle the longest (no request begun, no answer
+//   unsent) is closed to make room.
+// - After the answer, the connection closes when the request asked for it
+//   (RequestFraming).
 class GuardedTcpServer : public QTcpServer {
 public:
     struct Limits {
@@ -24,22 +39,35 @@ public:
         // here carry no body.
         qint64 maxRequestBytes = 16 * 1024;
         std::chrono::milliseconds requestTimeLimit{10'000};
+        // Some answers (a page is up to a few MB) wait beyond this; then reading stops.
+        qint64 maxUnsentBytes = 1024 * 1024;
+        // Beyond this many connections, the one idle the longest is closed (or the new
+        // one, when none is idle), so that descriptors stay free for reading reports.
+        qsizetype maxConnections = 1'000'000;
     };
 
     explicit GuardedTcpServer(Limits limits, QObject* parent = nullptr);
-
-    void requestHandled(QTcpSocket* socket);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    struct Budget {
-        qint64 bytes = 0;
-        QTimer* timer = nullptr; // a child of the socket
+    struct Connection {
+        QTcpSocket* socket = nullptr;
+        RequestChannel* channel = nullptr; // a child of socket
+        QTimer* timer = nullptr;           // a child of socket
+        QByteArray pending;                // received, not yet handed over
+        bool closeAfterAnswer = false;     // of the request handed over last
     };
-    void received(QTcpSocket* socket);
+
+    Connection* find(QTcpSocket* socket);
+    // Hands over every complete request the connection may send now.
+    void serve(QTcpSocket* socket);
+    void refuse(Connection& connection, const QByteArray& status);
+    void outOfDescriptors(QAbstractSocket::SocketError error);
+    // Closes the connection idle the longest, other than spared; false when none is.
+    bool closeOldestIdle(const QTcpSocket* spared = nullptr);
 
     Limits limits_;
-    QHash<QTcpSocket*, Budget> budgets_;
+    QList<Connection> connections_; // oldest first
 };

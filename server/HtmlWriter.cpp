@@ -1,15 +1,14 @@
 #include "server/HtmlWriter.h"
 
 #include "server/BrazilianText.h"
+#include "server/ShownText.h"
 
-#include <QCryptographicHash>
 
 namespace {
 
-// One style sheet for every page, so that one hash in the Content-Security-Policy
-// covers them all. Colours: a dark teal for the bar and headings, light blue shades for
-// Saturdays and Sundays that still show on a grey-scale printer. It holds no "<" or "&",
-// which would need escaping in XML.
+// One style sheet for every page. Colours: a dark teal for the bar and headings, light
+// blue shades for Saturdays and Sundays that still show on a grey-scale printer. It
+// holds no "<" or "&", which would need escaping in XML.
 const char16_t styleText[] = uR"css(
 :root{--tinta:#1d2733;--suave:#5b6673;--linha:#cfd6dd;--marca:#0b5563;--fundo:#f2f4f6;--sab:#e4eef6;--dom:#c9dcea}
 *{box-sizing:border-box}
@@ -65,7 +64,15 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .grafico .eixo{fill:#5b6673;font-size:11px}
 .grafico .valor{fill:#1d2733;font-size:10px;font-weight:600}
 .grafico .nomebarra{fill:#1d2733;font-size:12px}
+.grafico .meio{text-anchor:middle}
+.grafico .fim{text-anchor:end}
+.grafico .zero{stroke:#8d99a6}
+.grafico .guia{stroke:#e1e6ea}
+.grafico .semana{fill:#0b5563}
+.grafico .sab{fill:#5a9ab0}
+.grafico .dom{fill:#a9cbd8}
 .equipe .resumo{color:var(--suave);margin:0 0 8px}
+.equipe{content-visibility:auto;contain-intrinsic-size:auto 1200px}
 @page{size:A4 landscape;margin:10mm}
 @media print{
 body{background:#fff;font-size:10pt}
@@ -74,6 +81,7 @@ body{background:#fff;font-size:10pt}
 main{max-width:none;padding:0}
 .folha{border:0;border-radius:0;padding:0;margin:0 0 6mm}
 .equipe,.separadas{break-before:page}
+.equipe{content-visibility:visible}
 .rolagem{overflow:visible}
 .grade{font-size:7.5pt}
 .grade th,.grade td{padding:1px 1px;min-width:0}
@@ -95,12 +103,6 @@ const QString& HtmlWriter::styleSheet()
 {
     static const QString sheet = QString::fromUtf16(styleText);
     return sheet;
-}
-
-QByteArray HtmlWriter::styleSheetHashSource()
-{
-    const QByteArray digest = QCryptographicHash::hash(styleSheet().toUtf8(), QCryptographicHash::Sha256);
-    return QByteArrayLiteral("'sha256-") + digest.toBase64() + '\'';
 }
 
 void HtmlWriter::beginPage(QStringView title, QStringView links)
@@ -157,8 +159,7 @@ HtmlWriter& HtmlWriter::text(QStringView text)
             replacement = u"&#39;";
             break;
         default:
-            if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || (c >= 0x7f && c <= 0x9f) || c == 0xfffe ||
-                c == 0xffff)
+            if (ShownText::isReplaced(c))
                 replacement = u"\uFFFD";
             break;
         }

@@ -31,9 +31,8 @@ public:
     HtmlWriter& raw(QStringView markup);
 
     // Text from anywhere, as character data or as an attribute value between double
-    // quotes: & < > " ' become character references, and characters that neither HTML
-    // nor XML allows in a document (controls other than tab, line feed and carriage
-    // return, C1 controls, U+FFFE and U+FFFF) become U+FFFD, visible as "�".
+    // quotes: & < > " ' become character references, and the characters ShownText
+    // replaces (controls, bidirectional overrides) become U+FFFD, visible as "�".
     HtmlWriter& text(QStringView text);
 
     // text as text() writes it, for markup assembled before the page.
@@ -47,10 +46,6 @@ public:
 
     // The style sheet every page carries, exactly as it stands in the <style> element.
     static const QString& styleSheet();
-
-    // The Content-Security-Policy source that allows that <style> element and nothing
-    // else: 'sha256-...' of its text.
-    static QByteArray styleSheetHashSource();
 
 private:
     QString page_;

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,83 @@ QString visitsReason(QStringView text)
     return QStringLiteral("número de visitas inválido");
 }
 
+// The lines of a text, each without its line end (LF or CR LF), numbered from 1. A
+// last line without a line end is a line; an empty text has none.
+class Lines {
+public:
+    explicit Lines(QStringView text) : text_(text) {}
+
+    // The next line into line; false at the end.
+    bool next(QStringView& line)
+    {
+        if (start_ >= text_.size())
+            return false;
+        qsizetype end = text_.indexOf(u'\n', start_);
+        const qsizetype following = end < 0 ? text_.size() : end + 1;
+        if (end < 0)
+            end = text_.size();
+        line = text_.sliced(start_, end - start_);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        start_ = following;
+        ++number_;
+        return true;
+    }
+
+    qint64 number() const noexcept { return number_; }
+
+private:
+    QStringView text_;
+    qsizetype start_ = 0;
+    qint64 number_ = 0;
+};
+
+// One line's four fields, read; the names view into the line.
+struct Fields {
+    QDate date;
+    QStringView team;
+    QStringView professional;
+    qint64 visits = 0;
+};
+
+// Reads the fields of one line after another, or says why a line is set aside.
+class FieldReader {
+public:
+    // The fields, or the reason (in Portuguese) that the line is set aside.
+    std::variant<Fields, QString> read(QStringView line)
+    {
+        if (line.isEmpty())
+            return QStringLiteral("linha vazia");
+        const qsizetype separators = line.count(ReportFileLayout::fieldSeparator);
+        if (separators != 3) {
+            return separators > 3 ? QStringLiteral("%1 campos em vez de 4: um nome contém \";\"").arg(separators + 1)
+                                  : QStringLiteral("%1 campo(s) em vez de 4").arg(separators + 1);
+        }
+        const qsizetype first = line.indexOf(ReportFileLayout::fieldSeparator);
+        const qsizetype second = line.indexOf(ReportFileLayout::fieldSeparator, first + 1);
+        const qsizetype third = line.indexOf(ReportFileLayout::fieldSeparator, second + 1);
+        const QStringView dateText = line.first(first);
+        const QStringView visitsText = line.sliced(third + 1);
+
+        // Consecutive lines mostly share their date.
+        if (dateText != lastDateText_) {
+            lastDate_ = parseDate(dateText);
+            lastDateText_ = dateText;
+        }
+        if (!lastDate_.isValid())
+            return QStringLiteral("data inválida");
+        const std::optional<qint64> visits = parseVisits(visitsText);
+        if (!visits)
+            return visitsReason(visitsText);
+        return Fields{lastDate_, line.sliced(first + 1, second - first - 1),
+                      line.sliced(second + 1, third - second - 1), *visits};
+    }
+
+private:
+    QStringView lastDateText_;
+    QDate lastDate_;
+};
+
 // One shared copy of each name, however many counts carry it.
 class Names {
 public:
@@ -145,6 +225,34 @@ size_t qHash(const Key& key, size_t seed) noexcept
     return qHashMulti(seed, key.team, key.professional, key.date.toJulianDay());
 }
 
+// Adds up the fields of lines with the same team, professional and date into counts,
+// in the order of their first line. The names fields view into must outlive it.
+class Sums {
+public:
+    Sums(std::vector<VisitCount>& counts, qsizetype expectedLines) : counts_(counts)
+    {
+        counts_.reserve(size_t(expectedLines));
+        index_.reserve(expectedLines);
+    }
+
+    void add(const Fields& fields)
+    {
+        const Key key{fields.team, fields.professional, fields.date};
+        const auto found = index_.constFind(key);
+        if (found != index_.cend()) {
+            counts_[size_t(*found)].visits += fields.visits;
+            return;
+        }
+        index_.insert(key, qsizetype(counts_.size()));
+        counts_.push_back(VisitCount{names_.get(fields.team), names_.get(fields.professional), fields.date, fields.visits});
+    }
+
+private:
+    std::vector<VisitCount>& counts_;
+    QHash<Key, qsizetype> index_;
+    Names names_;
+};
+
 } // namespace
 
 std::optional<VisitReport> ReportFileReader::read(QByteArrayView bytes, const QDateTime& received)
@@ -152,77 +260,20 @@ std::optional<VisitReport> ReportFileReader::read(QByteArrayView bytes, const QD
     VisitReport report;
     report.received = received;
     const QString text = decode(bytes);
-    const QStringView all(text);
-
-    // Keys view into text, which outlives the map.
-    QHash<Key, qsizetype> index;
-    Names names;
+    Lines lines(text);
+    FieldReader fields;
     // A line of a real file is some 55 bytes; a guess that saves most regrowing.
-    const qsizetype expectedLines = bytes.size() / 48;
-    report.counts.reserve(size_t(expectedLines));
-    index.reserve(expectedLines);
-    QStringView lastDateText;
-    QDate lastDate;
-    qint64 lineNumber = 0;
-    for (qsizetype start = 0; start < all.size();) {
-        qsizetype end = all.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? all.size() : end + 1;
-        if (end < 0)
-            end = all.size();
-        QStringView line = all.sliced(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        start = next;
-        ++lineNumber;
-
-        const auto setAside = [&](QString reason) {
-            report.setAside.push_back(SetAsideLine{lineNumber, line.toString(), std::move(reason)});
-        };
+    Sums sums(report.counts, bytes.size() / 48);
+    QStringView line;
+    while (lines.next(line)) {
         // Checked before each line and at the end: reading stops soon after the limit.
         if (qsizetype(report.setAside.size()) > maxSetAsideLines)
             return std::nullopt;
-        if (line.isEmpty()) {
-            setAside(QStringLiteral("linha vazia"));
-            continue;
-        }
-        const qsizetype separators = line.count(ReportFileLayout::fieldSeparator);
-        if (separators != 3) {
-            setAside(separators > 3
-                         ? QStringLiteral("%1 campos em vez de 4: um nome contém \";\"").arg(separators + 1)
-                         : QStringLiteral("%1 campo(s) em vez de 4").arg(separators + 1));
-            continue;
-        }
-        const qsizetype first = line.indexOf(ReportFileLayout::fieldSeparator);
-        const qsizetype second = line.indexOf(ReportFileLayout::fieldSeparator, first + 1);
-        const qsizetype third = line.indexOf(ReportFileLayout::fieldSeparator, second + 1);
-        const QStringView dateText = line.first(first);
-        const QStringView team = line.sliced(first + 1, second - first - 1);
-        const QStringView professional = line.sliced(second + 1, third - second - 1);
-        const QStringView visitsText = line.sliced(third + 1);
-
-        // Consecutive lines mostly share their date.
-        if (dateText != lastDateText) {
-            lastDate = parseDate(dateText);
-            lastDateText = dateText;
-        }
-        if (!lastDate.isValid()) {
-            setAside(QStringLiteral("data inválida"));
-            continue;
-        }
-        const std::optional<qint64> visits = parseVisits(visitsText);
-        if (!visits) {
-            setAside(visitsReason(visitsText));
-            continue;
-        }
-
-        const Key key{team, professional, lastDate};
-        const auto found = index.constFind(key);
-        if (found != index.cend()) {
-            report.counts[size_t(*found)].visits += *visits;
-            continue;
-        }
-        index.insert(key, qsizetype(report.counts.size()));
-        report.counts.push_back(VisitCount{names.get(team), names.get(professional), lastDate, *visits});
+        std::variant<Fields, QString> read = fields.read(line);
+        if (QString* reason = std::get_if<QString>(&read))
+            report.setAside.push_back(SetAsideLine{lines.number(), line.toString(), std::move(*reason)});
+        else
+            sums.add(std::get<Fields>(read));
     }
     if (qsizetype(report.setAside.size()) > maxSetAsideLines)
         return std::nullopt;

@@ -198,17 +198,22 @@ void writeGrid(HtmlWriter& page, const Team& team, int key, const DayCounts& tea
     const QDate start = monthStart(key);
     const int days = start.daysInMonth();
 
-    // The opening tag of each day's cells, computed once per grid.
-    std::array<QString, 31> cellOpen;
+    // Saturdays and Sundays are shaded by their columns, so that a cell is a bare <td>.
+    std::array<QString, 31> classAttributes;
     page.raw(u"<div class=\"rolagem\"><table class=\"grade\"><caption>")
         .text(monthTitle(key))
-        .raw(u"</caption>\n<thead><tr><th scope=\"col\" class=\"nome\">Profissional</th>");
+        .raw(u"</caption>\n<colgroup><col/>");
+    for (int day = 1; day <= days; ++day) {
+        const QStringView type = dayClass(QDate(start.year(), start.month(), day));
+        QString& classAttribute = classAttributes[static_cast<std::size_t>(day - 1)];
+        if (!type.isEmpty())
+            classAttribute = QStringLiteral(" class=\"") + type.toString() + u'"';
+        page.raw(u"<col").raw(classAttribute).raw(u"/>");
+    }
+    page.raw(u"<col/></colgroup>\n<thead><tr><th scope=\"col\" class=\"nome\">Profissional</th>");
     for (int day = 1; day <= days; ++day) {
         const QDate date(start.year(), start.month(), day);
-        const QStringView type = dayClass(date);
-        const QString classAttribute =
-            type.isEmpty() ? QString() : QStringLiteral(" class=\"") + type.toString() + u'"';
-        cellOpen[static_cast<std::size_t>(day - 1)] = QStringLiteral("<td") + classAttribute + u'>';
+        const QString& classAttribute = classAttributes[static_cast<std::size_t>(day - 1)];
         page.raw(u"<th scope=\"col\"")
             .raw(classAttribute)
             .raw(u">")
@@ -226,7 +231,7 @@ void writeGrid(HtmlWriter& page, const Team& team, int key, const DayCounts& tea
         const DayCounts& counts = month->second;
         page.raw(u"<tr><th scope=\"row\">").text(professional.name).raw(u"</th>");
         for (int day = 1; day <= days; ++day) {
-            page.raw(cellOpen[static_cast<std::size_t>(day - 1)]);
+            page.raw(u"<td>");
             if (counts.has(day))
                 page.number(counts.visits[static_cast<std::size_t>(day - 1)]);
             page.raw(u"</td>");
@@ -236,7 +241,7 @@ void writeGrid(HtmlWriter& page, const Team& team, int key, const DayCounts& tea
 
     page.raw(u"</tbody>\n<tfoot><tr><th scope=\"row\">Total do dia</th>");
     for (int day = 1; day <= days; ++day) {
-        page.raw(cellOpen[static_cast<std::size_t>(day - 1)]);
+        page.raw(u"<td>");
         if (teamDays.has(day))
             page.number(teamDays.visits[static_cast<std::size_t>(day - 1)]);
         page.raw(u"</td>");
@@ -339,6 +344,23 @@ ReportPage::ReportPage(const VisitReport& report, QString spreadsheetAddress)
 QString ReportPage::emptyReportText()
 {
     return QStringLiteral("Nenhuma visita encontrada para esta competência.");
+}
+
+bool ReportPage::fits() const
+{
+    QSet<QString> grids;
+    QSet<QString> rows;
+    for (const VisitCount& count : report_.counts) {
+        if (!count.date.isValid())
+            continue;
+        // Names hold no line end, so it separates the parts of a key.
+        const QString grid = QString::number(monthKey(count.date)) + u'\n' + count.team;
+        grids.insert(grid);
+        rows.insert(grid + u'\n' + count.professional);
+        if (grids.size() > maxGrids || rows.size() > maxGridRows)
+            return false;
+    }
+    return true;
 }
 
 QByteArray ReportPage::html() const

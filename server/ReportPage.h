@@ -33,6 +33,17 @@ public:
     // report as a spreadsheet, offered in the top bar; empty: no such link.
     explicit ReportPage(const VisitReport& report, QString spreadsheetAddress = QString());
 
+    // The most one page shows: grid rows (a professional in a month) and grids (a team
+    // in a month). A large municipality's month is some 3,200 rows in 400 grids; at
+    // these limits the page is some 15 MB, beyond what a browser shows well, and its
+    // building stays far below the server's memory budget.
+    static constexpr qsizetype maxGridRows = 16'000;
+    static constexpr qsizetype maxGrids = 2'400;
+
+    // Whether the report's page stays within those limits. Stops counting at them, so
+    // it takes bounded memory whatever the report.
+    bool fits() const;
+
     // The whole page as UTF-8.
     QByteArray html() const;
 

@@ -1,13 +1,18 @@
 #include "server/ReportServer.h"
 
+#include "common/ReportAddress.h"
 #include "server/CsvExport.h"
 #include "server/GuardedTcpServer.h"
+#include "server/RequestChannel.h"
 #include "server/ReportFileReader.h"
-#include "server/ReportName.h"
 #include "server/ReportPage.h"
+#include "server/SafetyHeaders.h"
 #include "server/ServerPages.h"
 
+#include <QDeadlineTimer>
 #include <QHttpServerRequest>
+#include <QPointer>
+#include <QTimer>
 #include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
@@ -17,14 +22,11 @@ namespace {
 using Status = QHttpServerResponder::StatusCode;
 using Reply = ReportServer::Reply;
 
+// Added to the time a file needs to settle before it is read again.
+constexpr std::chrono::milliseconds settleMargin{100};
+
 const QByteArray html = QByteArrayLiteral("text/html; charset=utf-8");
 const QByteArray csvType = QByteArrayLiteral("text/csv; charset=utf-8");
-
-// No script at all; the pages' own inline style and SVG only; nothing loaded from
-// anywhere, no framing, no form posting.
-const QByteArray contentSecurityPolicy = QByteArrayLiteral(
-    "default-src 'none'; style-src 'unsafe-inline'; img-src data:; base-uri 'none'; "
-    "form-action 'none'; frame-ancestors 'none'");
 
 Reply page(Status status, QByteArray body)
 {
@@ -44,8 +46,8 @@ Reply notFound()
 QString reportName(const QUrl& url)
 {
     const QStringList values =
-        QUrlQuery(url).allQueryItemValues(QStringLiteral("f"), QUrl::FullyDecoded);
-    if (values.size() != 1 || !isReportName(values.front()))
+        QUrlQuery(url).allQueryItemValues(QString::fromUtf16(ReportAddress::nameKey), QUrl::FullyDecoded);
+    if (values.size() != 1 || !ReportAddress::isReportName(values.front()))
         return QString();
     return values.front();
 }
@@ -57,13 +59,19 @@ QString notAReport()
         .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportFileReader::maxSetAsideLines)));
 }
 
-bool asksToClose(const QHttpServerRequest& request)
+QString tooLargeForAPage()
 {
-    for (const auto& [name, value] : request.headers()) {
-        if (name.compare("Connection", Qt::CaseInsensitive) == 0)
-            return value.trimmed().compare("close", Qt::CaseInsensitive) == 0;
-    }
-    return false;
+    return QStringLiteral("Este relatório tem mais equipes, profissionais ou meses do que uma página consegue mostrar "
+                          "(mais de %1 linhas de profissionais ou %2 quadros de equipe por mês). Os números estão "
+                          "inteiros na planilha: no endereço desta página, troque \"%3?\" por \"%4?\".")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGridRows)),
+             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGrids)),
+             QStringView(ReportAddress::pagePath).sliced(1), QStringView(ReportAddress::spreadsheetPath).sliced(1));
+}
+
+QString busy()
+{
+    return QStringLiteral("O servidor está preparando muitos relatórios agora. Recarregue a página em alguns segundos.");
 }
 
 } // namespace
@@ -71,51 +79,19 @@ bool asksToClose(const QHttpServerRequest& request)
 ReportServer::ReportServer(ReportStore store, QObject* parent)
     : QAbstractHttpServer(parent), store_(std::move(store))
 {
+    // Two: one large report at a time per core of a small server, the event loop
+    // beside them.
+    workers_.setMaxThreadCount(2);
 }
 
 void ReportServer::serve(GuardedTcpServer* server)
 {
-    servers_.append(server);
     bind(server);
 }
 
-Reply ReportServer::answer(QHttpServerRequest::Method method, const QUrl& url) const
+Reply ReportServer::report(const ReportStore& store, const QString& name, bool csv, bool head)
 {
-    const QString path = url.path(QUrl::FullyEncoded);
-    enum class Route { Home, Page, Csv };
-    Route route = Route::Home;
-    if (path == QLatin1StringView("/"))
-        route = Route::Home;
-    else if (path == QLatin1StringView("/quorvel"))
-        route = Route::Page;
-    else if (path == QLatin1StringView("/quorvel/csv"))
-        route = Route::Csv;
-    else
-        return notFound();
-
-    if (method != QHttpServerRequest::Method::Get && method != QHttpServerRequest::Method::Head) {
-        Reply reply = page(Status::MethodNotAllowed,
-                           ServerPages::failure(QStringLiteral("Este endereço só aceita pedidos GET e HEAD.")));
-        reply.allow = QByteArrayLiteral("GET, HEAD");
-        return reply;
-    }
-    switch (route) {
-    case Route::Home:
-        return page(Status::Ok, ServerPages::home());
-    case Route::Page:
-        return report(url, false);
-    case Route::Csv:
-        return report(url, true);
-    }
-    return notFound();
-}
-
-Reply ReportServer::report(const QUrl& url, bool csv) const
-{
-    const QString name = reportName(url);
-    if (name.isEmpty())
-        return notFound();
-    ReportStore::File file = store_.read(name);
+    ReportStore::File file = store.read(name);
     switch (file.status) {
     case ReportStore::Status::NotFound:
         return notFound();
@@ -123,6 +99,12 @@ Reply ReportServer::report(const QUrl& url, bool csv) const
         return page(Status::InternalServerError, ServerPages::fileTooLarge(ReportStore::maxFileSize));
     case ReportStore::Status::Unreadable:
         return page(Status::InternalServerError, ServerPages::failure());
+    case ReportStore::Status::Arriving: {
+        Reply reply = page(Status::ServiceUnavailable, ServerPages::arriving());
+        reply.settlesIn = file.settlesIn;
+        reply.retryAfter = std::chrono::ceil<std::chrono::seconds>(ReportStore::settleTime);
+        return reply;
+    }
     case ReportStore::Status::Found:
         break;
     }
@@ -131,47 +113,125 @@ Reply ReportServer::report(const QUrl& url, bool csv) const
     if (!read)
         return page(Status::InternalServerError, ServerPages::failure(notAReport()));
     const VisitReport& visits = *read;
-    if (!csv) {
-        // Relative, so that the link still works behind a proxy that adds a prefix.
-        const QString spreadsheet = QStringLiteral("quorvel/csv?f=") + name;
-        return page(Status::Ok, ReportPage(visits, spreadsheet).html());
-    }
     Reply reply;
-    reply.contentType = csvType;
-    reply.body = csvExport(visits);
-    reply.contentDisposition = QByteArrayLiteral("attachment; filename=\"relatorio-visitas.csv\"");
+    if (csv) {
+        reply.contentType = csvType;
+        reply.contentDisposition = QByteArrayLiteral("attachment; filename=\"relatorio-visitas.csv\"");
+        if (!head)
+            reply.body = csvExport(visits);
+    } else {
+        // Relative, so that the link still works behind a proxy that adds a prefix.
+        QString spreadsheet = QStringView(ReportAddress::spreadsheetPath).sliced(1).toString();
+        spreadsheet.append(u'?').append(ReportAddress::nameKey).append(u'=').append(name);
+        const ReportPage report(visits, spreadsheet);
+        if (!report.fits())
+            return page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()));
+        reply.contentType = html;
+        if (!head)
+            reply.body = report.html();
+    }
+    reply.lengthKnown = !head;
     return reply;
 }
 
 bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    const Reply reply = answer(request.method(), request.url());
+    const QString path = request.url().path(QUrl::FullyEncoded);
+    const bool csv = path == QStringView(ReportAddress::spreadsheetPath);
+    if (!csv && path != QStringView(ReportAddress::pagePath) && path != QLatin1StringView("/")) {
+        write(request, socket, notFound());
+        return true;
+    }
+    const QHttpServerRequest::Method method = request.method();
+    const bool head = method == QHttpServerRequest::Method::Head;
+    if (!head && method != QHttpServerRequest::Method::Get) {
+        Reply reply = page(Status::MethodNotAllowed,
+                           ServerPages::failure(QStringLiteral("Este endereço só aceita pedidos GET e HEAD.")));
+        reply.allow = QByteArrayLiteral("GET, HEAD");
+        write(request, socket, reply);
+        return true;
+    }
+    if (path == QLatin1StringView("/")) {
+        write(request, socket, page(Status::Ok, ServerPages::home()));
+        return true;
+    }
+    const QString name = reportName(request.url());
+    if (name.isEmpty()) {
+        write(request, socket, notFound());
+        return true;
+    }
+    auto* channel = dynamic_cast<RequestChannel*>(socket);
+    if (channel == nullptr || pendingReports_ >= maxPendingReports) {
+        write(request, socket, page(Status::ServiceUnavailable, ServerPages::failure(busy())));
+        return true;
+    }
+
+    // Qt's server keeps one request object per connection, and the channel hands over
+    // no other request until answered(): both outlive the work.
+    channel->holdAnswer();
+    ++pendingReports_;
+    prepare(Job{&request, QPointer<QTcpSocket>(socket), name, csv, head, false});
+    return true;
+}
+
+void ReportServer::prepare(Job job)
+{
+    const QDeadlineTimer queued(queueTimeLimit);
+    workers_.start([this, store = store_, job, queued] {
+        Reply reply = queued.hasExpired() ? page(Status::ServiceUnavailable, ServerPages::failure(busy()))
+                                          : report(store, job.name, job.csv, job.head);
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, reply = std::move(reply)] {
+                auto* channel = dynamic_cast<RequestChannel*>(job.socket.data());
+                if (channel == nullptr || channel->state() != QAbstractSocket::ConnectedState) {
+                    --pendingReports_;
+                    return; // the client went away
+                }
+                if (reply.settlesIn > std::chrono::milliseconds::zero() && !job.lastTry) {
+                    Job again = job;
+                    again.lastTry = true;
+                    // Precise: a coarse timer may fire early, before the file settled.
+                    QTimer::singleShot(reply.settlesIn + settleMargin, Qt::PreciseTimer, this,
+                                       [this, again] { prepare(again); });
+                    return;
+                }
+                --pendingReports_;
+                write(*job.request, channel, reply);
+                channel->answered();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ReportServer::write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply)
+{
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.writeStatusLine(reply.status);
     responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeHeader("Content-Security-Policy", contentSecurityPolicy);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("X-Frame-Options", "DENY");
-    // The address is the key to the data: no copy of any answer stays in a cache.
-    responder.writeHeader("Cache-Control", "no-store");
+    if (reply.lengthKnown)
+        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    for (const auto& [name, value] : SafetyHeaders::all())
+        responder.writeHeader(name, value);
     if (!reply.allow.isEmpty())
         responder.writeHeader("Allow", reply.allow);
     if (!reply.contentDisposition.isEmpty())
         responder.writeHeader("Content-Disposition", reply.contentDisposition);
+    if (reply.retryAfter > std::chrono::seconds::zero()) {
+        const QByteArray seconds = QByteArray::number(qint64(reply.retryAfter.count()));
+        responder.writeHeader("Retry-After", seconds);
+        // Not in the standard, but every browser reloads the page after it.
+        responder.writeHeader("Refresh", seconds);
+    }
+    // The connection guard closes the connection after this answer when asked to.
+    const auto* channel = dynamic_cast<const RequestChannel*>(socket);
+    if (channel != nullptr && channel->closesAfterAnswer())
+        responder.writeHeader("Connection", "close");
     // HEAD: the headers of GET; an empty write still ends the headers.
     if (request.method() == QHttpServerRequest::Method::Head)
         responder.writeBody(reply.body.constData(), 0);
     else
         responder.writeBody(reply.body);
-    for (GuardedTcpServer* server : servers_)
-        server->requestHandled(socket);
-    // Qt's HTTP server keeps every connection open; a client that asked for the end
-    // of the connection waits for it.
-    if (asksToClose(request))
-        socket->disconnectFromHost();
-    return true;
 }
 
 void ReportServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)

@@ -1,13 +1,14 @@
 #include "server/ReportStore.h"
 
 #include "common/FileDescriptor.h"
-#include "server/ReportName.h"
+#include "common/ReportAddress.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,20 @@ int openRetrying(int folder, const char* path, int flags)
         fd = folder >= 0 ? ::openat(folder, path, flags) : ::open(path, flags);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// How long ago the file was last written to; negative when its time is in the future.
+std::chrono::nanoseconds age(const struct stat& info)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::chrono::seconds(now.tv_sec - info.st_mtim.tv_sec) +
+           std::chrono::nanoseconds(now.tv_nsec - info.st_mtim.tv_nsec);
 }
 
 ReportStore::Status statusOf(int error)
@@ -41,7 +56,7 @@ ReportStore::Status statusOf(int error)
 
 QString ReportStore::folderUnder(const QString& root)
 {
-    return QDir(root).filePath(QStringLiteral("httpdocs/quorvel"));
+    return QDir(root).filePath(QString::fromUtf16(ReportAddress::uploadFolder));
 }
 
 ReportStore::ReportStore(QString root) : folder_(folderUnder(root))
@@ -62,7 +77,7 @@ ReportStore::File ReportStore::read(const QString& name) const
 ReportStore::File ReportStore::readExactly(const QString& name) const
 {
     File file;
-    if (!isReportName(name))
+    if (!ReportAddress::isReportName(name))
         return file;
     // O_PATH: the folder is only searched, never listed, so a drop box may deny the
     // report server the right to read it (server/vsftpd.conf's layout: mode 2310).
@@ -116,6 +131,21 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
     }
     if (length > maxFileSize) {
         file.status = Status::TooLarge;
+        return file;
+    }
+    struct stat after {};
+    if (::fstat(fd.get(), &after) != 0) {
+        file.status = Status::Unreadable;
+        return file;
+    }
+    if (!sameFile(info, after) || length != info.st_size) {
+        file.status = Status::Arriving;
+        return file;
+    }
+    const std::chrono::nanoseconds sinceWritten = age(after);
+    if (sinceWritten >= std::chrono::nanoseconds::zero() && sinceWritten < settleTime) {
+        file.status = Status::Arriving;
+        file.settlesIn = std::chrono::ceil<std::chrono::milliseconds>(settleTime - sinceWritten);
         return file;
     }
     bytes.truncate(length);

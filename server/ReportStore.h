@@ -5,7 +5,10 @@
 #include <QString>
 #include <QtGlobal>
 
-// The folder the uploads land in, ROOT/httpdocs/quorvel, read one report at a time.
+#include <chrono>
+
+// The folder the uploads land in, ROOT/ReportAddress::uploadFolder, read one report
+// at a time.
 class ReportStore {
 public:
     // Larger files are refused: over five times the largest month of a large
@@ -13,16 +16,24 @@ public:
     // server's memory budget.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
+    // A file written to less than this long ago may still be arriving: an upload
+    // writes in pieces, and FTP clients pause between them far less than this.
+    static constexpr std::chrono::milliseconds settleTime{2000};
+
     enum class Status {
         Found,
         NotFound,   // no such file, or not a regular file (a link, folder, device, pipe)
         TooLarge,   // over maxFileSize
         Unreadable, // the file system refused it (permissions, I/O error)
+        Arriving,   // changed while it was read, or written to within settleTime
     };
     struct File {
         Status status = Status::NotFound;
         QByteArray bytes;    // with Found
         QDateTime modified;  // with Found: the time of the last write, in UTC
+        // With Arriving: how long until it has been still for settleTime, when it
+        // did not change while read; zero when it did.
+        std::chrono::milliseconds settlesIn{0};
     };
 
     static QString folderUnder(const QString& root);
@@ -31,10 +42,11 @@ public:
 
     const QString& folder() const noexcept { return folder_; }
 
-    // Reads the report called name, which must pass isReportName, or else the report
+    // Reads the report called name, which must pass ReportAddress::isReportName, or else the report
     // called name in upper case. Opens the file
     // relative to the folder without following a symbolic link, and takes only a
-    // regular file; never blocks on a pipe or device.
+    // regular file; never blocks on a pipe or device. A file still arriving is not
+    // returned (Arriving). A modification time in the future counts as settled.
     File read(const QString& name) const;
 
 private:

@@ -46,6 +46,14 @@ QByteArray ServerPages::fileTooLarge(qint64 limitBytes)
     return messagePage(u"Relatório grande demais", body);
 }
 
+QByteArray ServerPages::arriving()
+{
+    return messagePage(u"O relatório ainda está chegando",
+                       u"<p>O arquivo deste relatório ainda está sendo recebido pelo servidor, e mostrá-lo agora "
+                       u"daria números incompletos.</p>\n<p>Recarregue a página em alguns instantes; o navegador "
+                       u"tenta de novo sozinho.</p>\n");
+}
+
 QByteArray ServerPages::failure(const QString& detail)
 {
     QString body = QStringLiteral("<p>O servidor não conseguiu preparar esta página.</p>\n");

@@ -18,6 +18,9 @@ public:
     // A report file larger than limitBytes, the most this server opens.
     static QByteArray fileTooLarge(qint64 limitBytes);
 
+    // A report file still being uploaded.
+    static QByteArray arriving();
+
     // A failure on the server's side. detail: one sentence for the reader, or empty.
     static QByteArray failure(const QString& detail = QString());
 };

@@ -1,5 +1,6 @@
 // quorvel-server: reads the command line, listens, serves until stopped.
 #include "common/Version.h"
+#include "server/DescriptorLimit.h"
 #include "server/GuardedTcpServer.h"
 #include "server/ReportServer.h"
 #include "server/ReportStore.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,12 +44,20 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Each connection holds a descriptor; the soft limit (often 1,024) is not the
+    // machine's. Some are kept for reading reports and for Qt's own.
+    constexpr rlim_t reservedDescriptors = 16;
+    const rlim_t descriptors = DescriptorLimit::raiseToHard();
+    GuardedTcpServer::Limits limits;
+    if (descriptors != rlim_t(-1) && descriptors > 2 * reservedDescriptors)
+        limits.maxConnections = qsizetype(std::min<rlim_t>(descriptors - reservedDescriptors, 1'000'000));
+
     const ReportStore store(options.root);
     if (!QFileInfo(store.folder()).isDir())
         return refuse(QStringLiteral("the reports' folder %1 does not exist (is --root the FTP user's home?)")
                           .arg(store.folder()));
 
-    auto* listener = new GuardedTcpServer(GuardedTcpServer::Limits{});
+    auto* listener = new GuardedTcpServer(limits);
     if (!listener->listen(options.address, options.port)) {
         const QString error = listener->errorString();
         delete listener;

@@ -1,5 +1,6 @@
 // Publishing against a real FTP server: Debian's pyftpdlib on a free loopback port.
 #include "common/Failure.h"
+#include "common/ReportAddress.h"
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportFile.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,8 +17,6 @@ namespace {
 
 const QString siteBaseUrl = QStringLiteral("https://reports.example");
 const QString viewerPrefix = siteBaseUrl + QStringLiteral("/quorvel?f=");
-const QRegularExpression wellFormed(
-    QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
 
 class LivePublishTest : public ::testing::Test {
 protected:
@@ -83,7 +81,7 @@ TEST_F(LivePublishTest, TwoRunsStoreUnderTwoWellFormedNames)
 
     EXPECT_NE(first, second);
     for (const QString& name : {first, second}) {
-        EXPECT_TRUE(wellFormed.match(name).hasMatch()) << name.toStdString();
+        EXPECT_TRUE(ReportAddress::isIssuedName(name)) << name.toStdString();
         EXPECT_EQ(stored(name), QByteArray("01/03/2024;Equipe 1;Ana;1\r\n"));
     }
 }

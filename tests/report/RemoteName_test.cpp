@@ -1,7 +1,7 @@
 #include "common/Failure.h"
+#include "common/ReportAddress.h"
 #include "report/RemoteName.h"
 
-#include <QRegularExpression>
 #include <QString>
 #include <QUuid>
 
@@ -9,9 +9,6 @@
 
 namespace {
 
-// 8-4-4-4-12 upper-case hexadecimal digits: "-" at positions 9, 14, 19 and 24.
-const QRegularExpression wellFormed(
-    QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
 
 TEST(RemoteNameTest, SystemNamesAreWellFormedVersion4AndFresh)
 {
@@ -21,7 +18,7 @@ TEST(RemoteNameTest, SystemNamesAreWellFormedVersion4AndFresh)
 
     for (const QString& name : {first, second}) {
         EXPECT_EQ(name.size(), 36) << name.toStdString();
-        EXPECT_TRUE(wellFormed.match(name).hasMatch()) << name.toStdString();
+        EXPECT_TRUE(ReportAddress::isIssuedName(name)) << name.toStdString();
         EXPECT_EQ(name[14], u'4') << name.toStdString();
     }
     EXPECT_NE(first, second);

@@ -29,7 +29,7 @@ TEST(CsvExport, AnEmptyReportIsTheHeadingAlone)
 }
 
 // Names come from the e-SUS database as anyone typed them.
-TEST(CsvExport, NamesThatASpreadsheetWouldSplitOrRunAreQuotedOrDefused)
+TEST(CsvExport, NamesThatASpreadsheetWouldSplitRunOrTurnAreQuotedDefusedOrReplaced)
 {
     const QDate day(2018, 3, 5);
     struct Row {
@@ -45,6 +45,18 @@ TEST(CsvExport, NamesThatASpreadsheetWouldSplitOrRunAreQuotedOrDefused)
         {"-1", "'-1"},
         {"@SOMA", "'@SOMA"},
         {"MARIA-JOSÉ", "MARIA-JOSÉ"},
+        {" =1+1", "' =1+1"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\xC2\xA0\xE3\x80\x80+1", "'\xC2\xA0\xE3\x80\x80+1"}, // no-break and ideographic spaces
+        {"\xEF\xBC\x9D" "1+1", "'\xEF\xBC\x9D" "1+1"},                   // full-width =
+        {"\xEF\xBC\x8B" "1", "'\xEF\xBC\x8B" "1"},                       // full-width +
+        {"\xEF\xBC\x8D" "1", "'\xEF\xBC\x8D" "1"},                       // full-width -
+        {"\xEF\xBC\xA0SOMA", "'\xEF\xBC\xA0SOMA"},                       // full-width @
+        {"ANA =1", "ANA =1"},
+        // Replaced as on the page: a raw ESC, a C1 control, a right-to-left override.
+        {"ANA\x1B[31m", "ANA\xEF\xBF\xBD[31m"},
+        {"ANA\xC2\x9B", "ANA\xEF\xBF\xBD"},
+        {"ANA\xE2\x80\xAE" "EXE", "ANA\xEF\xBF\xBD" "EXE"},
     };
     for (const Row& row : rows) {
         VisitReport report;

@@ -23,6 +23,11 @@ TEST(HtmlWriterTest, TextEscapesMarkupAndReplacesForbiddenCharacters)
         {QStringLiteral("c1\u0080\u009f nbsp\u00a0"), QStringLiteral("c1\uFFFD\uFFFD nbsp\u00a0")},
         {QStringLiteral("\uFFFE\uFFFF\uFFFD"), QStringLiteral("\uFFFD\uFFFD\uFFFD")},
         {QStringLiteral("emoji \U0001F600"), QStringLiteral("emoji \U0001F600")},
+        // Bidirectional overrides, embeddings and isolates would turn the text after a
+        // name around; the marks change nothing beside them and stay.
+        {QStringLiteral("ANA\u202EFDP.EXE"), QStringLiteral("ANA\uFFFDFDP.EXE")},
+        {QStringLiteral("\u202A\u202B\u202C\u202D\u2066\u2067\u2068\u2069"), QString(8, QChar(0xFFFD))},
+        {QStringLiteral("\u200E\u200F"), QStringLiteral("\u200E\u200F")},
         {QString(), QString()},
     };
     for (const auto& c : cases)

@@ -162,4 +162,33 @@ TEST_F(ReportPageBrowser, PrintsEachTeamOnANewA4LandscapePage)
     EXPECT_NEAR(size.captured(2).toDouble(), 595, 2);
 }
 
+// Teams off the screen are laid out only when scrolled to; printed, every one of them
+// is there, each on its own page.
+TEST_F(ReportPageBrowser, ALargeMonthPrintsEveryTeam)
+{
+    const QString large = QStringLiteral("B1B2C3D4-0000-4000-8000-0000000000BB");
+    constexpr int teams = 60;
+    QByteArray bytes;
+    for (int team = 1; team <= teams; ++team) {
+        for (int professional = 1; professional <= 6; ++professional) {
+            for (int day = 1; day <= 28; day += 3) {
+                bytes += QByteArray::number(day).rightJustified(2, '0') + "/03/2018;EQUIPE NUMERO " +
+                         QByteArray::number(team) + " FIM;AGENTE " + QByteArray::number(professional) + ";2\r\n";
+            }
+        }
+    }
+    server->store(large, bytes);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("large.pdf"));
+    chromium.printToPdf(address(large), pdf);
+    QProcess toText;
+    toText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(toText.waitForFinished(pdfinfoTimeLimitMs));
+    const QString text = QString::fromUtf8(toText.readAllStandardOutput());
+    // Each team's heading, and the line above each grid that only print shows.
+    for (int team = 1; team <= teams; ++team)
+        EXPECT_TRUE(text.contains(QStringLiteral("EQUIPE NUMERO %1 FIM").arg(team))) << "team " << team;
+    EXPECT_GE(text.count(QChar(u'\f')), teams) << "a page per team after the summary";
+}
+
 } // namespace

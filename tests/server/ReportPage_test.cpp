@@ -4,7 +4,6 @@
 #include "support/PageTree.h"
 #include "support/QtPrinters.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QMap>
@@ -78,6 +77,7 @@ std::vector<QString> teamsInOrder(const PageTree& page)
 // One month's grid of one team, as a reader finds it: the day columns by their
 // headings, the rows by the professional's name.
 struct Grid {
+    std::vector<const Element*> dayColumns;  // the <col> of each day, day 1 first
     std::vector<const Element*> dayHeadings; // day 1 first
     QMap<QString, std::vector<const Element*>> rows; // the days' cells, then the total
     std::vector<QString> rowOrder;
@@ -112,6 +112,8 @@ std::optional<Grid> gridOf(const PageTree& page, const QString& team, const QStr
         const std::vector<const Element*> headings =
             table->first(QStringLiteral("thead"))->first(QStringLiteral("tr"))->children();
         grid.dayHeadings.assign(headings.begin() + 1, headings.end() - 1);
+        const std::vector<const Element*> columns = table->first(QStringLiteral("colgroup"))->children();
+        grid.dayColumns.assign(columns.begin() + 1, columns.end() - 1);
         for (const Element* row : table->first(QStringLiteral("tbody"))->children(QStringLiteral("tr"))) {
             const QString name = row->children().front()->simpleText();
             grid.rows.insert(name, cellsAfterRowHeading(*row));
@@ -247,12 +249,10 @@ TEST(ReportPageTest, SaturdaysAndSundaysAreMarkedDownTheWholeColumn)
     for (const auto& d : days) {
         const QString mark = QString::fromUtf8(d.mark);
         const auto index = static_cast<std::size_t>(d.day - 1);
-        std::vector<const Element*> column{grid->dayHeadings[index], grid->footer[index]};
-        for (const QString& name : grid->rowOrder)
-            column.push_back(grid->rows.value(name)[index]);
-        for (const Element* cell : column) {
-            EXPECT_EQ(cell->attribute(QStringLiteral("class")), mark) << "day " << d.day;
-        }
+        // The column shades every cell of the day; the heading carries the mark too,
+        // over the headings' own background.
+        EXPECT_EQ(grid->dayColumns[index]->attribute(QStringLiteral("class")), mark) << "day " << d.day;
+        EXPECT_EQ(grid->dayHeadings[index]->attribute(QStringLiteral("class")), mark) << "day " << d.day;
         EXPECT_EQ(grid->dayHeadings[index]->simpleText(), QString::number(d.day) + QString::fromUtf8(d.weekday));
     }
 
@@ -348,6 +348,10 @@ TEST(ReportPageTest, ChartsCarryTitlesAndATextLabelForEveryBar)
                       tallest->attribute(QStringLiteral("height")).toInt());
         }
     }
+    // Shaded by the style sheet's classes: 06/06/2026 is a Saturday, the 7th a Sunday.
+    EXPECT_TRUE(tallest->hasClass(QStringLiteral("semana")));
+    ASSERT_NE(days[6]->first(QStringLiteral("rect")), nullptr);
+    EXPECT_TRUE(days[6]->first(QStringLiteral("rect"))->hasClass(QStringLiteral("dom")));
     const std::vector<const Element*> labels = days[0]->children(QStringLiteral("text"));
     ASSERT_EQ(labels.size(), 2u);
     EXPECT_EQ(labels[0]->simpleText(), QStringLiteral("13")); // the value above the bar
@@ -595,16 +599,6 @@ TEST(ReportPageTest, PageLoadsNothingAndRunsNothing)
         ASSERT_EQ(page.error(), QString());
         EXPECT_EQ(outsideReferences(page, address), std::vector<QString>{});
     }
-}
-
-TEST(ReportPageTest, OneStyleSheetThatTheContentSecurityPolicyHashCovers)
-{
-    const PageTree page = render(june());
-    const std::vector<const Element*> styles = page.all(QStringLiteral("style"));
-    ASSERT_EQ(styles.size(), 1u);
-    const QByteArray digest =
-        QCryptographicHash::hash(styles[0]->text().toUtf8(), QCryptographicHash::Sha256).toBase64();
-    EXPECT_EQ(HtmlWriter::styleSheetHashSource(), QByteArrayLiteral("'sha256-") + digest + '\'');
 }
 
 TEST(ReportPageTest, PrintsOnA4LandscapeOneTeamPerPageWithoutTheBar)

@@ -4,14 +4,19 @@
 #include "server/ReportStore.h"
 #include "server/ServerPages.h"
 
+#include "support/ProcessMemory.h"
 #include "support/RawHttp.h"
 #include "support/ReportServerProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTest>
 
 #include <memory>
 #include <ostream>
@@ -191,9 +196,13 @@ TEST_F(ReportServerHttp, OnlyGetAndHeadAreAnswered)
             EXPECT_EQ(response.header("Allow"), "GET, HEAD");
         }
         const RawHttp::Response head = get(target, "HEAD");
+        const RawHttp::Response whole = get(target);
         EXPECT_EQ(head.status, 200) << target.constData();
-        EXPECT_EQ(head.header("Content-Length"), QByteArray::number(get(target).body.size()));
+        EXPECT_EQ(head.header("Content-Type"), whole.header("Content-Type"));
         EXPECT_TRUE(head.body.isEmpty());
+        // The home page is built anyway; a report's body is not built for HEAD.
+        EXPECT_EQ(head.header("Content-Length"),
+                  target == "/" ? QByteArray::number(whole.body.size()) : QByteArray()) << target.constData();
     }
     EXPECT_EQ(get("/nowhere", "POST").status, 404);
 }
@@ -274,6 +283,156 @@ TEST_F(ReportServerHttp, AClientThatStallsHalfwayDoesNotHoldUpAnother)
     while (slow.waitForReadyRead(socketTimeLimitMs))
         raw += slow.readAll();
     EXPECT_EQ(RawHttp::parse(raw).status, 200);
+}
+
+// A month whose page is some megabytes: 150 teams of 12 professionals, 25 days each.
+QByteArray largeMonth()
+{
+    QByteArray bytes;
+    for (int team = 0; team < 150; ++team) {
+        for (int professional = 0; professional < 12; ++professional) {
+            for (int day = 1; day <= 25; ++day) {
+                bytes += QByteArray::number(day).rightJustified(2, '0') + "/03/2018;EQUIPE " + QByteArray::number(team) +
+                         ";PROFISSIONAL " + QByteArray::number(team * 100 + professional) + ";3\r\n";
+            }
+        }
+    }
+    return bytes;
+}
+
+// A client that sends request after request and reads no answer holds the server to a
+// few answers' worth of memory; another client is served meanwhile.
+TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
+{
+    const QByteArray large = "6A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server->store(QString::fromLatin1(large), largeMonth());
+    const qint64 pageBytes = get("/quorvel?f=" + large).body.size();
+    ASSERT_GT(pageBytes, 1024 * 1024);
+    const qint64 before = ProcessMemory::residentBytes(server->processId());
+    ASSERT_GT(before, 0);
+
+    QTcpSocket greedy;
+    greedy.setReadBufferSize(1); // reads nothing: the kernel's buffers fill and stay full
+    greedy.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(greedy.waitForConnected(socketTimeLimitMs));
+    const QByteArray request = "GET /quorvel?f=" + large + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // Requests for some hundred times the page, sent over a few seconds.
+    qint64 largest = before;
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 0; i < 10; ++i)
+            greedy.write(request);
+        QTest::qWait(100);
+        largest = std::max(largest, ProcessMemory::residentBytes(server->processId()));
+    }
+    EXPECT_LT(largest - before, 8 * pageBytes + 32 * 1024 * 1024)
+        << "grew from " << before << " to " << largest << " bytes; the page is " << pageBytes;
+    EXPECT_EQ(get("/").status, 200);
+}
+
+// A file at the size limit with a different team on every line: far too many for a
+// page. It gets a clear page (for GET and HEAD alike) within the server's memory
+// budget, its spreadsheet still has every count, and while it is read other clients
+// are answered.
+TEST_F(ReportServerHttp, AFileOfTensOfThousandsOfTeamsGetsAClearPageAndHoldsUpNobody)
+{
+    const QByteArray teams = "7A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    QByteArray bytes;
+    bytes.reserve(ReportStore::maxFileSize);
+    for (int line = 0;; ++line) {
+        const QByteArray text = "05/03/2018;EQUIPE " + QByteArray::number(line) + ";PROFISSIONAL;1\r\n";
+        if (bytes.size() + text.size() > ReportStore::maxFileSize)
+            break;
+        bytes += text;
+    }
+    server->store(QString::fromLatin1(teams), bytes);
+
+    QTcpSocket large;
+    large.connectToHost(QHostAddress::LocalHost, server->port());
+    ASSERT_TRUE(large.waitForConnected(socketTimeLimitMs));
+    large.write("GET /quorvel?f=" + teams + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(large.waitForBytesWritten(socketTimeLimitMs));
+    // Answered while the large file is still being read: nothing of it has arrived.
+    EXPECT_EQ(get("/").status, 200);
+    EXPECT_EQ(large.bytesAvailable(), 0);
+
+    QByteArray raw;
+    while (large.waitForReadyRead(60'000))
+        raw += large.readAll();
+    const RawHttp::Response page = RawHttp::parse(raw + large.readAll());
+    EXPECT_EQ(page.status, 500);
+    EXPECT_TRUE(page.body.contains("do que uma página consegue mostrar")) << page.body.left(300).constData();
+    const RawHttp::Response head = get("/quorvel?f=" + teams, "HEAD");
+    EXPECT_EQ(head.status, 500);
+    EXPECT_TRUE(head.body.isEmpty());
+    const RawHttp::Response csv = get("/quorvel/csv?f=" + teams);
+    EXPECT_EQ(csv.status, 200);
+    EXPECT_EQ(csv.body.count("\r\n"), bytes.count("\r\n") + 1);
+    EXPECT_LT(ProcessMemory::peakResidentBytes(server->processId()), 300 * 1024 * 1024);
+}
+
+// Sends a request and reads its answer to the end of the connection, running the
+// event loop meanwhile (so that the test's own timers run).
+RawHttp::Response exchangeWhileRunning(quint16 port, const QByteArray& target)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, socketTimeLimitMs));
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray raw;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        raw += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 3 * socketTimeLimitMs));
+    return RawHttp::parse(raw + socket.readAll());
+}
+
+// An upload still being written is never shown as a whole report: the server waits
+// for a file written to a moment ago, and one that keeps changing gets a page that
+// says it is still arriving and reloads itself.
+TEST_F(ReportServerHttp, AReportStillArrivingIsNotShownAsAWholeReport)
+{
+    const QByteArray arriving = "8A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    const QString path = QDir(server->reportsFolder()).filePath(QString::fromLatin1(arriving));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("05/03/2018;EQUIPE LENTA;ANA;1\r\n");
+    file.flush();
+    // An upload that goes on: a line every quarter of a second.
+    QTimer writer;
+    QObject::connect(&writer, &QTimer::timeout, [&file] {
+        file.write("05/03/2018;EQUIPE LENTA;ANA;1\r\n");
+        file.flush();
+    });
+    writer.start(250);
+    const RawHttp::Response during = exchangeWhileRunning(server->port(), "/quorvel?f=" + arriving);
+    writer.stop();
+    EXPECT_EQ(during.status, 503);
+    EXPECT_EQ(during.body, ServerPages::arriving());
+    EXPECT_EQ(during.header("Refresh"), "2");
+    EXPECT_EQ(during.header("Retry-After"), "2");
+
+    // Finished a moment ago: the server waits for it to settle and shows it whole.
+    const RawHttp::Response after = exchangeWhileRunning(server->port(), "/quorvel?f=" + arriving);
+    EXPECT_EQ(after.status, 200);
+    EXPECT_TRUE(after.body.contains("EQUIPE LENTA"));
+}
+
+// Names that a spreadsheet would run or that would turn the text around them reach
+// neither the spreadsheet nor the page as they are.
+TEST_F(ReportServerHttp, FormulasControlsAndOverridesAreDefusedOnThePageAndInTheSpreadsheet)
+{
+    const QByteArray hostile = "9A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server->store(QString::fromLatin1(hostile), "05/03/2018; =1+1;ANA\xE2\x80\xAE" "EXE.TXT;1\r\n"
+                                                "05/03/2018;\xEF\xBC\x9D" "HYPERLINK(1);RAUL\x1B[31m;2\r\n");
+    const RawHttp::Response csv = get("/quorvel/csv?f=" + hostile);
+    EXPECT_EQ(csv.body, QByteArray("\xEF\xBB\xBF" "Equipe;Profissional;Data;Visitas\r\n"
+                                   "' =1+1;ANA\xEF\xBF\xBD" "EXE.TXT;05/03/2018;1\r\n"
+                                   "'\xEF\xBC\x9D" "HYPERLINK(1);RAUL\xEF\xBF\xBD[31m;05/03/2018;2\r\n"));
+    const RawHttp::Response page = get("/quorvel?f=" + hostile);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("ANA\xEF\xBF\xBD" "EXE.TXT"));
+    EXPECT_FALSE(page.body.contains("\xE2\x80\xAE"));
+    EXPECT_FALSE(page.body.contains("\x1B"));
 }
 
 } // namespace

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "Relatório grande demais", "é maior do que 64 MB, o limite deste servidor"},
                       PageCase{"OddLimit", ServerPages::fileTooLarge(1500), "Relatório grande demais",
                                "é maior do que 1.500 bytes"},
+                      PageCase{"Arriving", ServerPages::arriving(), "O relatório ainda está chegando",
+                               "Recarregue a página em alguns instantes"},
                       PageCase{"Failure", ServerPages::failure(), "Não foi possível mostrar a página",
                                "O servidor não conseguiu preparar esta página."},
                       PageCase{"FailureWithDetail",

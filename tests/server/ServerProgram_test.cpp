@@ -1,13 +1,18 @@
 // quorvel-server's command line, run as the program.
 #include "common/Version.h"
 
+#include "support/RawHttp.h"
 #include "support/ReportServerProcess.h"
 
 #include <QDir>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,6 +65,39 @@ TEST(ServerProgram, RefusesWithExitCode2AndAMessage)
         EXPECT_EQ(run.err, c.message + "(see quorvel-server --help)\n");
         EXPECT_TRUE(run.out.isEmpty());
     }
+}
+
+// Near its limit of file descriptors, the server closes the connection idle the
+// longest to make room, rather than stop accepting until idle connections run out of
+// time (10 s), and keeps descriptors free for reading reports.
+TEST(ServerProgram, OutOfDescriptorsTheOldestIdleConnectionMakesRoomAndReportsAreStillRead)
+{
+    // Well under the idle connections' time limit, far above an answer on loopback.
+    constexpr int answerWithinMs = 5000;
+    ReportServerProcess server(QString(), std::nullopt, 48);
+    const QByteArray name = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server.store(QString::fromLatin1(name), "05/03/2018;ESF CENTRO;ANA;3\r\n");
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 64; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, server.port());
+        ASSERT_TRUE(socket->waitForConnected(answerWithinMs)) << i;
+        idle.push_back(std::move(socket));
+    }
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(client.waitForConnected(answerWithinMs));
+    // A report: reading it takes descriptors of its own.
+    client.write("GET /quorvel?f=" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray raw;
+    while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(answerWithinMs))
+        raw += client.readAll();
+    const RawHttp::Response page = RawHttp::parse(raw + client.readAll());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("ESF CENTRO")) << page.body.left(300).constData();
+    // The first connection was the oldest idle one.
+    EXPECT_TRUE(idle.front()->state() == QAbstractSocket::UnconnectedState ||
+                idle.front()->waitForDisconnected(answerWithinMs));
 }
 
 } // namespace

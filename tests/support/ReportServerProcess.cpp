@@ -1,5 +1,6 @@
 #include "support/ReportServerProcess.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -21,18 +22,23 @@ QString ReportServerProcess::program()
     return QStringLiteral(QUORVEL_SERVER_PROGRAM);
 }
 
-ReportServerProcess::ReportServerProcess(const QString& root, std::optional<Account> account)
+ReportServerProcess::ReportServerProcess(const QString& root, std::optional<Account> account,
+                                         std::optional<rlim_t> descriptorLimit)
     : root_(root.isEmpty() ? temporaryRoot_.path() : root)
 {
     if (root.isEmpty() && (!temporaryRoot_.isValid() || !QDir(root_).mkpath(QStringLiteral("httpdocs/quorvel"))))
         throw std::runtime_error("cannot make the report server's root");
-    if (account) {
-        // In the child, before the program starts; it ends at once if it cannot.
-        process_.setChildProcessModifier([account = *account] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(account.group) != 0 || ::setuid(account.user) != 0)
+    // In the child, before the program starts; it ends at once if it cannot.
+    process_.setChildProcessModifier([account, descriptorLimit] {
+        if (descriptorLimit) {
+            const struct rlimit limit {*descriptorLimit, *descriptorLimit};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 ::_exit(126);
-        });
-    }
+        }
+        if (account &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(account->group) != 0 || ::setuid(account->user) != 0))
+            ::_exit(126);
+    });
     process_.start(program(), {QStringLiteral("--root"), root_, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
     if (!process_.waitForStarted(startTimeLimitMs))
         throw std::runtime_error("cannot start quorvel-server: " + process_.errorString().toStdString());
@@ -71,7 +77,8 @@ QString ReportServerProcess::reportsFolder() const
 void ReportServerProcess::store(const QString& name, const QByteArray& bytes) const
 {
     QFile file(QDir(reportsFolder()).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush() ||
+        !file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime))
         throw std::runtime_error("cannot store " + name.toStdString());
 }
 

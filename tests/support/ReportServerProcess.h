@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <optional>
@@ -22,8 +23,10 @@ public:
     };
 
     // Raises std::runtime_error when the server does not come up. With an account,
-    // the server runs as that user with that group only.
-    explicit ReportServerProcess(const QString& root = QString(), std::optional<Account> account = std::nullopt);
+    // the server runs as that user with that group only; with a descriptor limit, it
+    // may hold at most that many files open (soft and hard limit).
+    explicit ReportServerProcess(const QString& root = QString(), std::optional<Account> account = std::nullopt,
+                                 std::optional<rlim_t> descriptorLimit = std::nullopt);
     ~ReportServerProcess();
     ReportServerProcess(const ReportServerProcess&) = delete;
     ReportServerProcess& operator=(const ReportServerProcess&) = delete;
@@ -36,7 +39,8 @@ public:
     QString baseAddress() const;
     // ROOT/httpdocs/quorvel/
     QString reportsFolder() const;
-    // Stores a report file under name in the reports' folder.
+    // Stores a report file under name in the reports' folder, as a finished upload:
+    // last written to a minute ago.
     void store(const QString& name, const QByteArray& bytes) const;
 
     // What the server wrote on its standard error so far.

@@ -1,6 +1,13 @@
-#include "server/ReportName.h"
+#include "common/ReportAddress.h"
 
-bool isReportName(QStringView text)
+QString ReportAddress::pageAddress(QStringView siteBaseUrl, QStringView name)
+{
+    QString address = siteBaseUrl.toString();
+    address.append(pagePath).append(u'?').append(nameKey).append(u'=').append(name);
+    return address;
+}
+
+bool ReportAddress::isReportName(QStringView text)
 {
     constexpr QStringView shape = u"xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";
     if (text.size() != shape.size())
@@ -15,4 +22,9 @@ bool isReportName(QStringView text)
         }
     }
     return true;
+}
+
+bool ReportAddress::isIssuedName(QStringView text)
+{
+    return isReportName(text) && text.toString().toUpper() == text;
 }

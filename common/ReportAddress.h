@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// What the desktop program and the report server agree on, beside the file's layout
+// (ReportFileLayout.h): where an upload lands, what it is called, and at which address
+// the server shows it.
+namespace ReportAddress {
+
+// The folder the program uploads into, relative to the FTP user's home, and that the
+// server reads under its --root.
+inline constexpr char16_t uploadFolder[] = u"httpdocs/quorvel";
+
+// The server's address of a report's page and of its spreadsheet, each followed by
+// "?" nameKey "=" and the report's name.
+inline constexpr char16_t pagePath[] = u"/quorvel";
+inline constexpr char16_t spreadsheetPath[] = u"/quorvel/csv";
+inline constexpr char16_t nameKey[] = u"f";
+
+// The address of the page of the report called name on the site at siteBaseUrl (no
+// trailing "/").
+QString pageAddress(QStringView siteBaseUrl, QStringView name);
+
+// Whether text is a report's name as the desktop program makes it: 36 characters,
+// groups of 8, 4, 4, 4 and 12 hexadecimal digits (either case; the program writes
+// upper case) joined by "-". Such a name holds no separator, dot, percent sign or
+// NUL, so it can only name a file directly inside the upload folder; nothing else
+// may reach the file system.
+bool isReportName(QStringView text);
+
+// Whether text is a report's name exactly as the program issues it: a report name in
+// upper case.
+bool isIssuedName(QStringView text);
+
+} // namespace ReportAddress

@@ -1,0 +1,39 @@
+// What the two programs agree on: the server's refusals of other names are tested on
+// the real server (tests/server/ReportServer_test.cpp); here, the shapes themselves.
+#include "common/ReportAddress.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReportAddress, TheSiteShowsAReportAtItsPagePathWithItsName)
+{
+    EXPECT_EQ(ReportAddress::pageAddress(u"https://relatorios.example", u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"),
+              QStringLiteral("https://relatorios.example/quorvel?f=0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
+}
+
+TEST(ReportAddress, NamesAreTheUuidShapeTheProgramIssuesInUpperCase)
+{
+    const struct {
+        const char16_t* text;
+        bool reportName;
+        bool issued;
+    } cases[] = {
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", true, true},
+        {u"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d", true, false},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4", false, false},
+        {u"{0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}", false, false},
+        {u"0A1B2C3D4E5F-4A6B-8C7D-9E0F-1A2B3C4D", false, false},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4G", false, false},
+        {u"../../secret/0A1B2C3D-4E5F-4A6B-8C7D", false, false},
+        {u"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReportAddress::isReportName(c.text), c.reportName) << QString::fromUtf16(c.text).toStdString();
+        EXPECT_EQ(ReportAddress::isIssuedName(c.text), c.issued) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+} // namespace

@@ -61,6 +61,14 @@ QStringList rowsOf(VisitQuery& qr)
 
 using Generation = EsusFixture::Generation;
 
+// The parameters take the type extract() gives, as both sides of "=": numeric since
+// PostgreSQL 14, double precision before.
+QString extractType()
+{
+    const QString type = psql(QStringLiteral("postgres"), QStringLiteral("select pg_typeof(extract(month from now()))")).trimmed();
+    return type.contains(u' ') ? QStringLiteral("{\"%1\",\"%1\"}").arg(type) : QStringLiteral("{%1,%1}").arg(type);
+}
+
 class VisitQueryLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -105,8 +113,7 @@ TEST_F(VisitQueryLive, ConnectsImplicitlyAndPreparesOncePerServerConnection)
     run(4, 2018);
     EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("1"));
     EXPECT_EQ(scalar(conexao, "select name || ' ' || prepare_time from pg_prepared_statements"), prepared);
-    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"),
-              QStringLiteral("{numeric,numeric}"));
+    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"), extractType());
 }
 
 TEST_F(VisitQueryLive, ClosingTheConnectionDeallocatesAndClosesTheQuery)
@@ -196,7 +203,8 @@ TEST_F(VisitQueryLive, AConnectionKilledFromOutsideFailsTheNextRunUntilReconnect
 {
     run(3, 2018);
     const QString pid = scalar(conexao, "select pg_backend_pid()");
-    psql(QStringLiteral("postgres"), QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+    psql(QStringLiteral("postgres"), QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    ASSERT_TRUE(backendEnded(pid));
 
     qr.close();
     const QString message = openFailure(qr);
@@ -291,8 +299,7 @@ TEST_F(VisitQueryCurrentSchema, ChoosesTheCurrentStatementOncePerServerConnectio
     const char* prepared = "select name || ' ' || prepare_time || ' ' || statement from pg_prepared_statements";
     const QString first = scalar(conexao, prepared);
     EXPECT_TRUE(first.contains(QStringLiteral("tb_prof_historico_cns"))) << first.toStdString();
-    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"),
-              QStringLiteral("{numeric,numeric}"));
+    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"), extractType());
 
     run(5, 2018);
     run(3, 2018);

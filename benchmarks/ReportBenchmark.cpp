@@ -12,6 +12,7 @@
 #include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
 #include "report/VisitQuery.h"
+#include "report/VisitStatement.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,20 +125,26 @@ int main(int argc, char** argv)
     }
 #ifdef Q_OS_UNIX
     const std::string schemaName = argc == 9 ? argv[8] : "";
-    if (schemaName != "original" && schemaName != "current") {
-        std::fprintf(stderr, "usage: %s HOST PORT DATABASE USER MONTH YEAR RUNS original|current\n", argv[0]);
+    const std::map<std::string, VisitStatement::Kind> kinds = {{"original", VisitStatement::Kind::Original},
+                                                               {"current", VisitStatement::Kind::Current},
+                                                               {"warehouse", VisitStatement::Kind::Warehouse}};
+    if (!kinds.contains(schemaName)) {
+        std::fprintf(stderr, "usage: %s HOST PORT DATABASE USER MONTH YEAR RUNS original|current|warehouse\n",
+                     argv[0]);
         return 2;
     }
-    const VisitQuery::Schema schema
-        = schemaName == "current" ? VisitQuery::Schema::Current : VisitQuery::Schema::Original;
+    const VisitStatement::Kind kind = kinds.at(schemaName);
     const std::string host = argv[1], port = argv[2], database = argv[3], user = argv[4];
     const std::string month = argv[5], year = argv[6];
     const int runs = std::atoi(argv[7]);
     const std::string self = argv[0];
 
-    QString statement = VisitQuery::statementText(schema);
-    statement.replace(QStringLiteral("$1"), QString::fromStdString(month));
-    statement.replace(QStringLiteral("$2"), QString::fromStdString(year));
+    // psql runs the same text with the values in place of the placeholders.
+    QString statement = VisitStatement::text(kind);
+    const QStringList& order = VisitStatement::parameterOrder(kind);
+    for (qsizetype i = 0; i < order.size(); ++i)
+        statement.replace(QStringLiteral("$%1").arg(i + 1),
+                          QString::fromStdString(order[i] == u"mes" ? month : year));
     const std::string oursFile = "/tmp/quorvel-bench-ours.txt";
     const std::string psqlFile = "/tmp/quorvel-bench-psql.txt";
 

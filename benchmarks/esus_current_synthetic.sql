@@ -17,11 +17,11 @@ INSERT INTO tb_ator (co_seq_ator)
 SELECT i FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_prof (co_seq_prof, nu_cns, no_civil_profissional, no_social_profissional)
-SELECT i, lpad(i::text, 15, '7'), 'AGENTE COMUNITÁRIO ' || upper(substr(md5(i::text), 1, 12)), ''
+SELECT i, '7' || lpad(i::text, 14, '0'), 'AGENTE COMUNITÁRIO ' || upper(substr(md5(i::text), 1, 12)), ''
 FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_prof_historico_cns (co_seq_prof_historico_cns, co_prof, nu_cns)
-SELECT i, i, lpad(i::text, 15, '7') FROM generate_series(1, 2000) AS i;
+SELECT i, i, '7' || lpad(i::text, 14, '0') FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_ator_papel (co_seq_ator_papel, co_prof, st_ativo, no_tipo_ator_papel)
 SELECT i, i, 1, 'LOTACAO' FROM generate_series(1, 2000) AS i;
@@ -30,7 +30,7 @@ INSERT INTO tb_lotacao (co_ator_papel, co_prof, co_equipe, co_unidade_saude, co_
 SELECT i, i, (i - 1) % 400 + 1, 1, 1, NULL FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_cds_prof)
-SELECT i, lpad(i::text, 15, '7'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
+SELECT i, '7' || lpad(i::text, 14, '0'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
 FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_cds_ficha_visita_domiciliar (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)

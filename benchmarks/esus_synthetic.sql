@@ -8,7 +8,7 @@ SELECT i, lpad(i::text, 10, '0'), 'EQUIPE DE SAÚDE DA FAMÍLIA ' || i, 1
 FROM generate_series(1, 400) AS i;
 
 INSERT INTO tb_pessoa_fisica (co_ator, nu_cns, no_pessoa_fisica)
-SELECT i, lpad(i::text, 15, '7'), 'AGENTE COMUNITÁRIO ' || upper(substr(md5(i::text), 1, 12))
+SELECT i, '7' || lpad(i::text, 14, '0'), 'AGENTE COMUNITÁRIO ' || upper(substr(md5(i::text), 1, 12))
 FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_ator_papel (co_seq_ator_papel, co_ator)
@@ -18,7 +18,7 @@ INSERT INTO tb_papel (co_ator_papel, st_ativo)
 SELECT i, 1 FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_cds_prof)
-SELECT i, lpad(i::text, 15, '7'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
+SELECT i, '7' || lpad(i::text, 14, '0'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
 FROM generate_series(1, 2000) AS i;
 
 INSERT INTO tb_cds_ficha_visita_domiciliar (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)

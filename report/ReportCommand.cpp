@@ -32,8 +32,11 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
             qr_.next();
         }
         writer_.close();
-        messages_.showMessage(
-            QStringLiteral("Dados recuperados com sucesso! Clique ok e aguarde ser montado o relatório!"));
+        QString success = QStringLiteral("Dados recuperados com sucesso! Clique ok e aguarde ser montado o relatório!");
+        if (qr_.sheetsStandIn())
+            success += QStringLiteral("\nO PEC ainda não processou esta competência: o relatório foi feito com as "
+                                      "fichas digitadas.");
+        messages_.showMessage(success);
     } catch (const Failure& failure) {
         // The user sees the first failure; one while closing after it adds nothing.
         try {

@@ -12,6 +12,8 @@ class ReportCommand {
 public:
     ReportCommand(VisitQuery& qr, ReportWriter& writer, Publisher& publisher, MessageDisplay& messages);
 
+    // The success message has a second line when the warehouse had not processed the
+    // month and the typed sheets stood in.
     // Raises Failure for the preparation (the parse, the query) and publishing; a
     // Failure while writing is shown as a message and publishing still follows.
     void run(const QString& monthText, const QString& yearText);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "db/ConnectionListener.h"
-#include "db/SqlResult.h"
+#include "report/VisitCursor.h"
+#include "report/VisitStatement.h"
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -12,34 +12,27 @@
 
 class Connection;
 
-// The visit query `qr`: the one statement of the report, bound to `conexao`, prepared
-// once per server connection and run with the parameters `mes` and `ano`.
+// The visit query `qr`: the report's statements (VisitStatement) bound to `conexao`,
+// prepared once per server connection and run with the parameters `mes` and `ano`.
 //
-// It has two texts for the two generations of the e-SUS PEC schema: the original
-// statement for the databases it was written for, and one for the current schema
-// (PEC 5.x, without tb_papel and tb_pessoa_fisica). Both give the same four columns.
+// On a database whose warehouse is there, a run reads the warehouse first; when it
+// has no line for the month (the PEC's nightly processing has not reached it yet),
+// the run reads the typed sheets instead, and tells so (sheetsStandIn()).
 class VisitQuery : public ConnectionListener {
 public:
-    enum class Schema { Original, Current };
-
     explicit VisitQuery(Connection& conexao);
     ~VisitQuery() override;
     VisitQuery(const VisitQuery&) = delete;
     VisitQuery& operator=(const VisitQuery&) = delete;
 
-    // The original statement as stored, line by line.
-    static const QStringList& lines();
-    // The statement for a schema, joined into one line with positional placeholders.
-    static QString statementText(Schema schema);
-
-    // Drops the result of the last run; keeps the prepared statement.
+    // Drops the result of the last run; keeps the prepared statements.
     void close();
-    bool isOpen() const { return result_.has_value(); }
+    bool isOpen() const { return cursor_.has_value(); }
 
-    // Raises Failure for a name that is not a parameter of the statement.
+    // Raises Failure for a name that is not a parameter of the statements.
     void setParam(const QString& name, qint32 value);
 
-    // Runs the statement (connecting and preparing first when needed) and holds the
+    // Runs the statements (connecting and preparing first when needed) and holds the
     // whole result, positioned on the first row. Raises Failure ("SQL Error: ...", or
     // the connection's own failures); the query is closed afterwards.
     void open();
@@ -47,30 +40,29 @@ public:
     void next();
     bool eof() const;
 
-    // The current row's value of a column found by name ignoring case: null for
-    // NULL, text for names, a date-time for dt_ficha, a 64-bit integer for count.
-    // Raises Failure for an unknown column or when the query is not open.
+    // The current row's value of a column (VisitCursor::fieldByName). Raises Failure
+    // also when the query is not open.
     QVariant fieldByName(const QString& name) const;
 
-    // True when the statement is prepared on the current server connection.
+    // True when the statements are prepared on the current server connection.
     bool isPrepared() const;
-    // The schema whose statement is prepared; valid only while isPrepared().
-    Schema preparedSchema() const { return preparedSchema_; }
+    // The statement whose rows the query holds; valid only while open.
+    VisitStatement::Kind source() const { return source_; }
+    // True while open on the sheets' lines because the warehouse had none for the
+    // month; false when the sheets had none either.
+    bool sheetsStandIn() const;
 
     void connectionClosing() noexcept override;
 
 private:
-    void prepare();
-    bool holdsCurrentSchema();
+    SqlResult run(const QByteArray& name, VisitStatement::Kind kind);
 
     Connection& conexao_;
-    const QString statementName_;
+    const QByteArray sheetsName_;
+    const QByteArray warehouseName_;
     std::map<QString, std::optional<qint32>> params_;
     std::optional<quint64> preparedOn_;
-    Schema preparedSchema_ = Schema::Original;
-    std::optional<SqlResult> result_;
-    // The result's column names, as found by fieldByName.
-    QStringList columns_;
-    int rows_ = 0;
-    int row_ = 0;
+    VisitStatement::Choice prepared_;
+    VisitStatement::Kind source_ = VisitStatement::Kind::Original;
+    std::optional<VisitCursor> cursor_;
 };

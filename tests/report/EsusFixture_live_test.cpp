@@ -1,5 +1,3 @@
-#include "report/VisitQuery.h"
-
 #include "support/EsusFixture.h"
 #include "support/TestCluster.h"
 
@@ -23,19 +21,30 @@ const Database databases[] = {
 
 void PrintTo(const Database& db, std::ostream* os) { *os << db.name; }
 
-// psql's own run of a statement for a month: the original one from its psql copy
-// (visit_query.sql), the current one as the program holds it.
-QStringList statementArguments(const EsusFixture::Month& month)
+// psql's own run of one of the program's statement files for a month.
+QByteArray psqlRows(const QString& database, const QString& statement, const EsusFixture::Month& month)
+{
+    return EsusFixture::psql(TestCluster::get(), database,
+                             {QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral(";"),
+                              QStringLiteral("-P"), QStringLiteral("null=<NULL>"), QStringLiteral("-v"),
+                              QStringLiteral("mes=%1").arg(month.month), QStringLiteral("-v"),
+                              QStringLiteral("ano=%1").arg(month.year), QStringLiteral("-f"),
+                              EsusFixture::statementFile(statement)});
+}
+
+// What psql prints for the month from the statement the data set calls for; with the
+// warehouse, the sheets stand in for a month it has no line for.
+QByteArray oracleRows(const QString& database, const EsusFixture::Month& month)
 {
     switch (month.generation) {
     case EsusFixture::Generation::Original:
-        return {QStringLiteral("-v"), QStringLiteral("mes=%1").arg(month.month), QStringLiteral("-v"),
-                QStringLiteral("ano=%1").arg(month.year), QStringLiteral("-f"),
-                EsusFixture::file(QStringLiteral("visit_query.sql"))};
+        return psqlRows(database, QStringLiteral("visit_original.sql"), month);
     case EsusFixture::Generation::Current:
-        return {QStringLiteral("-c"), VisitQuery::statementText(VisitQuery::Schema::Current)
-                                          .replace(QStringLiteral("$1"), QString::number(month.month))
-                                          .replace(QStringLiteral("$2"), QString::number(month.year))};
+        return psqlRows(database, QStringLiteral("visit_current.sql"), month);
+    case EsusFixture::Generation::Warehouse: {
+        const QByteArray warehouse = psqlRows(database, QStringLiteral("visit_warehouse.sql"), month);
+        return warehouse.isEmpty() ? psqlRows(database, QStringLiteral("visit_current.sql"), month) : warehouse;
+    }
     }
     return {};
 }
@@ -49,13 +58,7 @@ TEST_P(EsusFixtureTest, TheVisitQueryReturnsTheExpectedRows)
     const QString database = cluster.*db.database;
 
     EsusFixture::load(cluster, database, month.generation);
-    const QByteArray rows = EsusFixture::psql(cluster, database,
-                                              QStringList{QStringLiteral("-A"), QStringLiteral("-t"),
-                                                          QStringLiteral("-F"), QStringLiteral(";"),
-                                                          QStringLiteral("-P"), QStringLiteral("null=<NULL>")}
-                                                  + statementArguments(month));
-
-    EXPECT_EQ(rows.toStdString(), month.expectedOutput().toStdString());
+    EXPECT_EQ(oracleRows(database, month).toStdString(), month.expectedOutput().toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Months, EsusFixtureTest,

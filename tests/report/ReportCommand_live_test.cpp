@@ -8,6 +8,7 @@
 #include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
 #include "report/VisitQuery.h"
+#include "report/VisitStatement.h"
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"
@@ -290,7 +291,7 @@ protected:
 TEST_F(ReportCommandLiveCurrentSchema, WritesUploadsAndOpensTheMonth)
 {
     EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
-    EXPECT_EQ(qr.preparedSchema(), VisitQuery::Schema::Current);
+    EXPECT_EQ(qr.source(), VisitStatement::Kind::Current);
     const QByteArray expected = reportLines(Generation::Current, 2018, 5);
     EXPECT_EQ(messages.shown, QStringList{success});
     EXPECT_EQ(fileBytes(), expected);
@@ -309,6 +310,36 @@ TEST_F(ReportCommandLiveCurrentSchema, ATeamWithoutNameStopsTheWritingAndMonth13
     EXPECT_EQ(messages.shown,
               (QStringList{QStringLiteral("Could not convert variant of type (Null) into type (OleStr)"), success}));
     EXPECT_EQ(server.storedNames().size(), 2);
+}
+
+// With the PEC's warehouse: its lines, or the typed sheets' for a month it has not
+// processed yet, which the success message then says on a second line.
+class ReportCommandLiveWarehouse : public ReportCommandLive {
+protected:
+    static void SetUpTestSuite()
+    {
+        EsusFixture::load(TestCluster::get(), TestCluster::get().utf8Database, Generation::Warehouse);
+    }
+};
+
+TEST_F(ReportCommandLiveWarehouse, TheMessageSaysWhenTheSheetsStoodIn)
+{
+    const QString unprocessed
+        = success + QStringLiteral("\nO PEC ainda não processou esta competência: o relatório foi feito com as fichas "
+                                   "digitadas.");
+    struct Case {
+        const char* month;
+        QString message;
+    };
+    const Case cases[] = {{"3", success}, {"5", unprocessed}, {"6", success}, {"13", success}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        messages.shown.clear();
+        EXPECT_EQ(run(QString::fromLatin1(c.month), QStringLiteral("2018")), QString());
+        EXPECT_EQ(messages.shown, QStringList{c.message});
+        EXPECT_EQ(fileBytes(), reportLines(Generation::Warehouse, 2018, QString::fromLatin1(c.month).toInt()));
+    }
+    EXPECT_EQ(server.storedNames().size(), qsizetype(std::size(cases)));
 }
 
 } // namespace

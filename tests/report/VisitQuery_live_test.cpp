@@ -4,6 +4,7 @@
 #include "db/ConnectionListener.h"
 #include "db/SqlResult.h"
 #include "report/VisitQuery.h"
+#include "report/VisitStatement.h"
 
 #include "support/EsusFixture.h"
 #include "support/QtPrinters.h"
@@ -60,6 +61,14 @@ QStringList rowsOf(VisitQuery& qr)
 
 using Generation = EsusFixture::Generation;
 
+// The parameters take the type extract() gives, as both sides of "=": numeric since
+// PostgreSQL 14, double precision before.
+QString extractType()
+{
+    const QString type = psql(QStringLiteral("postgres"), QStringLiteral("select pg_typeof(extract(month from now()))")).trimmed();
+    return type.contains(u' ') ? QStringLiteral("{\"%1\",\"%1\"}").arg(type) : QStringLiteral("{%1,%1}").arg(type);
+}
+
 class VisitQueryLive : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -98,12 +107,13 @@ TEST_F(VisitQueryLive, ConnectsImplicitlyAndPreparesOncePerServerConnection)
     EXPECT_TRUE(conexao.isOpen());
     EXPECT_TRUE(qr.isPrepared());
     const QString prepared = scalar(conexao, "select name || ' ' || prepare_time from pg_prepared_statements");
+    EXPECT_EQ(scalar(conexao, "select statement from pg_prepared_statements"),
+              VisitStatement::text(VisitStatement::Kind::Original));
     run(3, 2018);
     run(4, 2018);
     EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("1"));
     EXPECT_EQ(scalar(conexao, "select name || ' ' || prepare_time from pg_prepared_statements"), prepared);
-    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"),
-              QStringLiteral("{numeric,numeric}"));
+    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"), extractType());
 }
 
 TEST_F(VisitQueryLive, ClosingTheConnectionDeallocatesAndClosesTheQuery)
@@ -193,7 +203,8 @@ TEST_F(VisitQueryLive, AConnectionKilledFromOutsideFailsTheNextRunUntilReconnect
 {
     run(3, 2018);
     const QString pid = scalar(conexao, "select pg_backend_pid()");
-    psql(QStringLiteral("postgres"), QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+    psql(QStringLiteral("postgres"), QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    ASSERT_TRUE(backendEnded(pid));
 
     qr.close();
     const QString message = openFailure(qr);
@@ -210,6 +221,23 @@ TEST_F(VisitQueryLive, AConnectionKilledFromOutsideFailsTheNextRunUntilReconnect
 }
 
 
+// The statement whose rows a month of the data sets gives: with the warehouse, the
+// sheets' lines only for the month it has not processed.
+VisitStatement::Kind sourceOf(const EsusFixture::Month& month)
+{
+    switch (month.generation) {
+    case Generation::Original:
+        return VisitStatement::Kind::Original;
+    case Generation::Current:
+        return VisitStatement::Kind::Current;
+    case Generation::Warehouse:
+        return month.expectedRows().isEmpty() || (month.year == 2018 && month.month == 5)
+                   ? VisitStatement::Kind::Current
+                   : VisitStatement::Kind::Warehouse;
+    }
+    return VisitStatement::Kind::Original;
+}
+
 class VisitQueryRows : public VisitQueryLive, public ::testing::WithParamInterface<EsusFixture::Month> {};
 
 // Every month of both data sets, in the order the server must deliver them: by team,
@@ -225,8 +253,7 @@ TEST_P(VisitQueryRows, DeliversTheMonthsRowsInOrderFromBothDatabases)
         conexao.settings.Database = database;
         run(month.month, month.year);
         EXPECT_EQ(rowsOf(qr), expected) << database.toStdString();
-        EXPECT_EQ(qr.preparedSchema(), month.generation == Generation::Current ? VisitQuery::Schema::Current
-                                                                               : VisitQuery::Schema::Original);
+        EXPECT_EQ(qr.source(), sourceOf(month)) << database.toStdString();
     }
 }
 
@@ -268,12 +295,11 @@ protected:
 TEST_F(VisitQueryCurrentSchema, ChoosesTheCurrentStatementOncePerServerConnection)
 {
     run(3, 2018);
-    EXPECT_EQ(qr.preparedSchema(), VisitQuery::Schema::Current);
+    EXPECT_EQ(qr.source(), VisitStatement::Kind::Current);
     const char* prepared = "select name || ' ' || prepare_time || ' ' || statement from pg_prepared_statements";
     const QString first = scalar(conexao, prepared);
     EXPECT_TRUE(first.contains(QStringLiteral("tb_prof_historico_cns"))) << first.toStdString();
-    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"),
-              QStringLiteral("{numeric,numeric}"));
+    EXPECT_EQ(scalar(conexao, "select parameter_types::text from pg_prepared_statements"), extractType());
 
     run(5, 2018);
     run(3, 2018);
@@ -285,9 +311,113 @@ TEST_F(VisitQueryCurrentSchema, ChoosesTheCurrentStatementOncePerServerConnectio
     conexao.close();
     EsusFixture::load(cluster, cluster.utf8Database, Generation::Original);
     run(3, 2018);
-    EXPECT_EQ(qr.preparedSchema(), VisitQuery::Schema::Original);
+    EXPECT_EQ(qr.source(), VisitStatement::Kind::Original);
     EXPECT_EQ(rowsOf(qr), EsusFixture::month(Generation::Original, 2018, 3).expectedRows());
 }
+
+// A current-schema database with the PEC's warehouse: the warehouse's lines, and the
+// sheets' for a month it has not processed.
+class VisitQueryWarehouse : public VisitQueryLive {
+protected:
+    static void SetUpTestSuite() {}
+    void SetUp() override { EsusFixture::load(cluster, cluster.utf8Database, Generation::Warehouse); }
+};
+
+TEST_F(VisitQueryWarehouse, PreparesBothOncePerServerConnectionAndTellsWhenTheSheetsStandIn)
+{
+    struct Case {
+        int month;
+        int year;
+        VisitStatement::Kind source;
+        bool sheetsStandIn;
+    };
+    const Case cases[] = {
+        {3, 2018, VisitStatement::Kind::Warehouse, false},
+        {5, 2018, VisitStatement::Kind::Current, true},   // not processed yet: the sheets' lines
+        {6, 2018, VisitStatement::Kind::Current, false},  // nothing anywhere
+        {13, 2018, VisitStatement::Kind::Current, false},
+        {12, 3000, VisitStatement::Kind::Current, false}, // the placeholder day is no day
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        run(c.month, c.year);
+        EXPECT_EQ(qr.source(), c.source);
+        EXPECT_EQ(qr.sheetsStandIn(), c.sheetsStandIn);
+        EXPECT_EQ(rowsOf(qr), EsusFixture::month(Generation::Warehouse, c.year, c.month).expectedRows());
+    }
+    EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("2"));
+
+    conexao.close();
+    run(5, 2018);
+    EXPECT_TRUE(qr.sheetsStandIn());
+    EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("2"));
+    qr.close();
+    EXPECT_FALSE(qr.sheetsStandIn());
+}
+
+// A municipality's central installation receives sheets into the warehouse only.
+TEST_F(VisitQueryWarehouse, ACentralInstallationWithEmptySheetTablesGetsTheWarehouseLines)
+{
+    psql(cluster.utf8Database, QStringLiteral("truncate tb_cds_visita_domiciliar, tb_cds_ficha_visita_domiciliar"));
+    run(3, 2018);
+    EXPECT_EQ(qr.source(), VisitStatement::Kind::Warehouse);
+    EXPECT_EQ(rowsOf(qr), EsusFixture::month(Generation::Warehouse, 2018, 3).expectedRows());
+    run(5, 2018);
+    EXPECT_TRUE(qr.eof());
+    EXPECT_FALSE(qr.sheetsStandIn());
+}
+
+struct WarehouseChange {
+    const char* name;
+    Generation start;
+    const char* change;
+    VisitStatement::Kind sheets;
+};
+
+void PrintTo(const WarehouseChange& c, std::ostream* os) { *os << c.name; }
+
+class VisitQueryWithoutAWholeWarehouse : public VisitQueryLive,
+                                         public ::testing::WithParamInterface<WarehouseChange> {
+protected:
+    static void SetUpTestSuite() {}
+};
+
+// Without every table and column the warehouse statement reads, or on the original
+// schema, the sheet statement alone, exactly as without a warehouse.
+TEST_P(VisitQueryWithoutAWholeWarehouse, ReadsTheSheetsAsWithoutOne)
+{
+    const WarehouseChange& change = GetParam();
+    EsusFixture::load(cluster, cluster.utf8Database, change.start);
+    if (change.start == Generation::Original)
+        EsusFixture::psql(cluster, cluster.utf8Database,
+                          {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_warehouse_schema.sql")),
+                           QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_warehouse_data.sql"))});
+    if (*change.change != '\0')
+        psql(cluster.utf8Database, QString::fromUtf8(change.change));
+    const Generation sheets = change.sheets == VisitStatement::Kind::Original ? Generation::Original
+                                                                              : Generation::Current;
+    run(3, 2018);
+    EXPECT_EQ(qr.source(), change.sheets);
+    EXPECT_FALSE(qr.sheetsStandIn());
+    EXPECT_EQ(rowsOf(qr), EsusFixture::month(sheets, 2018, 3).expectedRows());
+    EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements"), QStringLiteral("1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VisitQueryWithoutAWholeWarehouse,
+    ::testing::Values(
+        WarehouseChange{"WithoutTheFact", Generation::Warehouse, "drop table tb_fat_visita_domiciliar",
+                        VisitStatement::Kind::Current},
+        WarehouseChange{"WithoutTheTimeDimension", Generation::Warehouse, "drop table tb_dim_tempo",
+                        VisitStatement::Kind::Current},
+        WarehouseChange{"WithoutTheProfessionalsName", Generation::Warehouse,
+                        "alter table tb_dim_profissional drop column no_profissional", VisitStatement::Kind::Current},
+        WarehouseChange{"WithoutTheFactsTeam", Generation::Warehouse,
+                        "alter table tb_fat_visita_domiciliar drop column co_dim_equipe",
+                        VisitStatement::Kind::Current},
+        // The whole warehouse beside the original schema: looked at only on the current one.
+        WarehouseChange{"OnTheOriginalSchema", Generation::Original, "", VisitStatement::Kind::Original}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A database of neither schema, made from one of the data sets by a change.
 #ifdef Q_OS_LINUX
@@ -404,7 +534,7 @@ TEST_P(VisitQueryNeitherSchema, KeepsTheOriginalStatementsError)
     witness.settings = conexao.settings;
     witness.open();
     const SqlResult original = witness.prepare(
-        "witness", VisitQuery::statementText(VisitQuery::Schema::Original).toUtf8(), 2);
+        "witness", VisitStatement::text(VisitStatement::Kind::Original).toUtf8(), 2);
     ASSERT_FALSE(original.succeeded());
 
     qr.setParam(QStringLiteral("mes"), 3);

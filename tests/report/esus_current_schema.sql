@@ -1,7 +1,8 @@
 -- The e-SUS tables the visit query reads on the current PEC schema (versions 5.x),
 -- typed as in the public data dictionaries of PEC 5.5 and 5.6, without data.
--- Dropped first, with the tables of the original schema (esus_schema.sql), so
--- loading again starts afresh and leaves a database of this schema only.
+-- Dropped first, with the tables of the original schema (esus_schema.sql) and of the
+-- warehouse (esus_warehouse_schema.sql), so loading again starts afresh and leaves a
+-- database of this schema only.
 set client_min_messages = warning;
 drop table if exists tb_cds_visita_domiciliar;
 drop table if exists tb_cds_ficha_visita_domiciliar;
@@ -14,6 +15,10 @@ drop table if exists tb_prof;
 drop table if exists tb_ator;
 drop table if exists tb_pessoa_fisica;
 drop table if exists tb_papel;
+drop table if exists tb_fat_visita_domiciliar;
+drop table if exists tb_dim_tempo;
+drop table if exists tb_dim_equipe;
+drop table if exists tb_dim_profissional;
 
 -- Unchanged from the original schema.
 create table tb_cds_ficha_visita_domiciliar (

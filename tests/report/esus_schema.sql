@@ -1,6 +1,7 @@
 -- The seven e-SUS tables the visit query reads, typed as in e-SUS installations of
 -- the generation the query was written for. Dropped first, with the tables of the
--- current schema (esus_current_schema.sql), so loading again starts afresh.
+-- current schema (esus_current_schema.sql) and the warehouse (esus_warehouse_schema.sql),
+-- so loading again starts afresh.
 set client_min_messages = warning;
 drop table if exists tb_lotacao;
 drop table if exists tb_prof_historico_cns;
@@ -13,6 +14,10 @@ drop table if exists tb_ator_papel;
 drop table if exists tb_papel;
 drop table if exists tb_prof;
 drop table if exists tb_ator;
+drop table if exists tb_fat_visita_domiciliar;
+drop table if exists tb_dim_tempo;
+drop table if exists tb_dim_equipe;
+drop table if exists tb_dim_profissional;
 
 create table tb_cds_ficha_visita_domiciliar (
     co_seq_cds_ficha_visita_dom bigint primary key,

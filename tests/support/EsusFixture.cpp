@@ -21,6 +21,8 @@ QString generationFolder(EsusFixture::Generation generation)
         return QStringLiteral("original");
     case EsusFixture::Generation::Current:
         return QStringLiteral("current");
+    case EsusFixture::Generation::Warehouse:
+        return QStringLiteral("warehouse");
     }
     return QString();
 }
@@ -81,9 +83,11 @@ std::vector<EsusFixture::Month> EsusFixture::months(Generation generation)
 
 std::vector<EsusFixture::Month> EsusFixture::allMonths()
 {
-    std::vector<Month> all = months(Generation::Original);
-    for (const Month& m : months(Generation::Current))
-        all.push_back(m);
+    std::vector<Month> all;
+    for (Generation generation : {Generation::Original, Generation::Current, Generation::Warehouse}) {
+        for (const Month& m : months(generation))
+            all.push_back(m);
+    }
     return all;
 }
 
@@ -98,6 +102,11 @@ EsusFixture::Month EsusFixture::month(Generation generation, int year, int month
 QString EsusFixture::file(const QString& name)
 {
     return QDir(QStringLiteral(QUORVEL_TEST_REPORT_DIR)).filePath(name);
+}
+
+QString EsusFixture::statementFile(const QString& name)
+{
+    return QDir(QStringLiteral(QUORVEL_REPORT_SQL_DIR)).filePath(name);
 }
 
 QByteArray EsusFixture::psql(const TestCluster& cluster, const QString& database,
@@ -129,13 +138,24 @@ QByteArray EsusFixture::psql(const TestCluster& cluster, const QString& database
 
 void EsusFixture::load(const TestCluster& cluster, const QString& database, Generation generation)
 {
-    const bool current = generation == Generation::Current;
-    psql(cluster, database,
-         {QStringLiteral("--single-transaction"), QStringLiteral("-c"),
-          QStringLiteral("do $$ begin perform pg_advisory_xact_lock(4242001); end $$"), QStringLiteral("-f"),
-          file(current ? QStringLiteral("esus_current_schema.sql") : QStringLiteral("esus_schema.sql")),
-          QStringLiteral("-f"),
-          file(current ? QStringLiteral("esus_current_data.sql") : QStringLiteral("esus_data.sql"))});
+    QStringList files;
+    switch (generation) {
+    case Generation::Original:
+        files = {QStringLiteral("esus_schema.sql"), QStringLiteral("esus_data.sql")};
+        break;
+    case Generation::Current:
+        files = {QStringLiteral("esus_current_schema.sql"), QStringLiteral("esus_current_data.sql")};
+        break;
+    case Generation::Warehouse:
+        files = {QStringLiteral("esus_current_schema.sql"), QStringLiteral("esus_current_data.sql"),
+                 QStringLiteral("esus_warehouse_schema.sql"), QStringLiteral("esus_warehouse_data.sql")};
+        break;
+    }
+    QStringList arguments{QStringLiteral("--single-transaction"), QStringLiteral("-c"),
+                          QStringLiteral("do $$ begin perform pg_advisory_xact_lock(4242001); end $$")};
+    for (const QString& name : files)
+        arguments << QStringLiteral("-f") << file(name);
+    psql(cluster, database, arguments);
 }
 
 void PrintTo(const EsusFixture::Month& month, std::ostream* os)

@@ -10,17 +10,19 @@
 
 struct TestCluster;
 
-// The hand-made e-SUS data sets of the tests, one per schema generation, and what the
-// visit query returns from them, put in place through psql:
+// The hand-made e-SUS data sets of the tests, and what the visit query returns from
+// them, put in place through psql:
 // - Original: tests/report/esus_schema.sql and esus_data.sql;
-// - Current: tests/report/esus_current_schema.sql and esus_current_data.sql.
+// - Current: tests/report/esus_current_schema.sql and esus_current_data.sql;
+// - Warehouse: the current data set with the PEC's warehouse beside it,
+//   esus_warehouse_schema.sql and esus_warehouse_data.sql.
 // The expected rows of each competence are kept once, in
-// tests/report/expected_rows/<original|current>/<YYYY-MM>.txt, exactly as
+// tests/report/expected_rows/<original|current|warehouse>/<YYYY-MM>.txt, exactly as
 // psql -A -t -F ';' -P null=<NULL> prints them (a line break inside a name stays a
 // line break); an empty file is a month without rows.
 class EsusFixture {
 public:
-    enum class Generation { Original, Current };
+    enum class Generation { Original, Current, Warehouse };
 
     // One competence of a data set with its expected rows.
     struct Month {
@@ -37,7 +39,7 @@ public:
 
     // Every competence with an expected-rows file, in file-name order.
     static std::vector<Month> months(Generation generation);
-    // Those of both generations, the original ones first.
+    // Those of every data set, in the order of Generation.
     static std::vector<Month> allMonths();
     // Raises std::runtime_error when the month has no expected-rows file.
     static Month month(Generation generation, int year, int month);
@@ -54,9 +56,11 @@ public:
     static QByteArray psql(const TestCluster& cluster, const QString& database,
                            const QStringList& arguments);
 
-    // The absolute path of a file beside the fixture, such as "visit_query.sql"
-    // (the original visit query with the psql variables :mes and :ano).
+    // The absolute path of a file beside the fixture, such as "esus_data.sql".
     static QString file(const QString& name);
+    // The absolute path of one of the program's statement files, such as
+    // "visit_original.sql"; psql runs them with the variables mes and ano.
+    static QString statementFile(const QString& name);
 };
 
 // Names a month in test output.

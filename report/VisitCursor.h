@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/SqlResult.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class ClientEncoding;
+
+// Walks the whole result of a visit statement row by row and decodes its values.
+class VisitCursor {
+public:
+    // `encoding` is the connection's, and must outlive the cursor.
+    VisitCursor(SqlResult result, const ClientEncoding& encoding);
+
+    int rows() const { return rows_; }
+    void first() { row_ = 0; }
+    void next();
+    bool eof() const { return row_ >= rows_; }
+
+    // The current row's value of a column found by name ignoring case: null for
+    // NULL, text for names, a date-time (UTC) for dt_ficha, a 64-bit integer for
+    // count. Raises Failure for an unknown column, past the last row, and for a
+    // dt_ficha or count that does not read as one.
+    QVariant fieldByName(const QString& name) const;
+
+private:
+    SqlResult result_;
+    const ClientEncoding* encoding_;
+    QStringList columns_;
+    int rows_ = 0;
+    int row_ = 0;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+// The statements of the visit query and the choice among them.
+//
+// Each statement is one resource file (report/sql/), the same file the tests run
+// through psql with -v mes=... -v ano=...:
+// - Original: the statement of the databases the report was written for. It is always
+//   prepared first, and sent exactly as it has always been sent.
+// - Current: the typed sheets on the current schema (PEC 5.x, without tb_papel and
+//   tb_pessoa_fisica).
+// - Warehouse: the PEC's warehouse on the current schema, every visit whatever its
+//   origin, as the PEC's own reports count them.
+// All give the same four columns (dt_ficha, unidade, profissional, count) and take the
+// parameters mes and ano.
+class VisitStatement {
+public:
+    enum class Kind { Original, Current, Warehouse };
+
+    // The parameter names, in lower case, as the original statement declares them.
+    static const QStringList& parameterNames();
+
+    // The text sent to the server: whole-line "--" comments dropped, the other lines
+    // joined by one space with runs of blanks made one, and each :name mark replaced
+    // by $n, n counting the names in their order of first appearance.
+    static const QString& text(Kind kind);
+    // The names behind $1, $2, ... of text(kind).
+    static const QStringList& parameterOrder(Kind kind);
+
+    // What was prepared: the statement for the sheets, and the warehouse's beside it.
+    struct Choice {
+        Kind sheets = Kind::Original;
+        bool warehouse = false;
+    };
+
+    // Connects if needed and prepares the statements for the database behind
+    // `conexao` under the two names:
+    // 1. the original statement, as `sheetsName`;
+    // 2. only if the server answers that a table or column is missing and the catalog
+    //    shows the current schema: the current statement as `sheetsName`, and, when
+    //    the catalog also shows the warehouse, the warehouse statement as
+    //    `warehouseName`.
+    // Raises the original statement's failure on a database of neither schema, and
+    // any other failure of the connection or of a preparation; after a failure
+    // nothing stays prepared.
+    static Choice prepare(Connection& conexao, const QByteArray& sheetsName, const QByteArray& warehouseName);
+
+private:
+    // What the catalog shows (catalog_check.sql); neither when it cannot be read.
+    struct Catalog {
+        bool currentSchema = false;
+        bool warehouse = false;
+    };
+    static Catalog catalogOf(Connection& conexao);
+};

@@ -6,6 +6,10 @@
 
 #include <utility>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 // ISO-8859-16 is missing from the converters Qt is built with here; where it differs
@@ -35,43 +39,76 @@ QString decodeLatin10(const char* bytes, qsizetype length)
 struct Mapping {
     const char* pg;
     const char* codec;
+    // The Windows code page, for Qt builds without ICU (Windows), which know no
+    // converters but UTF-8 and Latin-1; 0 where Windows has none.
+    unsigned windowsCodePage;
 };
 
 // Every server encoding PostgreSQL offers, and the client-only ones a client may be
 // set to. SQL_ASCII means "bytes as stored": they pass through as Latin-1.
 constexpr Mapping mappings[] = {
-    {"UTF8", "UTF-8"},           {"SQL_ASCII", "ISO-8859-1"}, {"LATIN1", "ISO-8859-1"},
-    {"LATIN2", "ISO-8859-2"},    {"LATIN3", "ISO-8859-3"},    {"LATIN4", "ISO-8859-4"},
-    {"LATIN5", "ISO-8859-9"},    {"LATIN6", "ISO-8859-10"},   {"LATIN7", "ISO-8859-13"},
-    {"LATIN8", "ISO-8859-14"},   {"LATIN9", "ISO-8859-15"},   {"LATIN10", latin10},
-    {"ISO_8859_5", "ISO-8859-5"}, {"ISO_8859_6", "ISO-8859-6"}, {"ISO_8859_7", "ISO-8859-7"},
-    {"ISO_8859_8", "ISO-8859-8"}, {"WIN1250", "windows-1250"}, {"WIN1251", "windows-1251"},
-    {"WIN1252", "windows-1252"}, {"WIN1253", "windows-1253"}, {"WIN1254", "windows-1254"},
-    {"WIN1255", "windows-1255"}, {"WIN1256", "windows-1256"}, {"WIN1257", "windows-1257"},
-    {"WIN1258", "windows-1258"}, {"WIN866", "IBM866"},        {"WIN874", "windows-874"},
-    {"KOI8R", "KOI8-R"},         {"KOI8U", "KOI8-U"},         {"EUC_JP", "EUC-JP"},
-    {"EUC_CN", "GB2312"},        {"EUC_KR", "EUC-KR"},
+    {"UTF8", "UTF-8", 65001},            {"SQL_ASCII", "ISO-8859-1", 28591}, {"LATIN1", "ISO-8859-1", 28591},
+    {"LATIN2", "ISO-8859-2", 28592},     {"LATIN3", "ISO-8859-3", 28593},    {"LATIN4", "ISO-8859-4", 28594},
+    {"LATIN5", "ISO-8859-9", 28599},     {"LATIN6", "ISO-8859-10", 0},       {"LATIN7", "ISO-8859-13", 28603},
+    {"LATIN8", "ISO-8859-14", 0},        {"LATIN9", "ISO-8859-15", 28605},   {"LATIN10", latin10, 0},
+    {"ISO_8859_5", "ISO-8859-5", 28595}, {"ISO_8859_6", "ISO-8859-6", 28596}, {"ISO_8859_7", "ISO-8859-7", 28597},
+    {"ISO_8859_8", "ISO-8859-8", 28598}, {"WIN1250", "windows-1250", 1250}, {"WIN1251", "windows-1251", 1251},
+    {"WIN1252", "windows-1252", 1252},   {"WIN1253", "windows-1253", 1253}, {"WIN1254", "windows-1254", 1254},
+    {"WIN1255", "windows-1255", 1255},   {"WIN1256", "windows-1256", 1256}, {"WIN1257", "windows-1257", 1257},
+    {"WIN1258", "windows-1258", 1258},   {"WIN866", "IBM866", 866},         {"WIN874", "windows-874", 874},
+    {"KOI8R", "KOI8-R", 20866},          {"KOI8U", "KOI8-U", 21866},        {"EUC_JP", "EUC-JP", 20932},
+    {"EUC_CN", "GB2312", 936},           {"EUC_KR", "EUC-KR", 51949},
     // JIS X 0213 additions become replacement characters.
-    {"EUC_JIS_2004", "EUC-JP"},
-    {"EUC_TW", "x-euc-tw"},      {"SJIS", "Shift_JIS"},       {"SHIFT_JIS_2004", "Shift_JIS"},
-    {"BIG5", "Big5"},            {"GBK", "GBK"},              {"GB18030", "GB18030"},
-    {"UHC", "windows-949"},
+    {"EUC_JIS_2004", "EUC-JP", 20932},
+    {"EUC_TW", "x-euc-tw", 0},           {"SJIS", "Shift_JIS", 932},        {"SHIFT_JIS_2004", "Shift_JIS", 932},
+    {"BIG5", "Big5", 950},               {"GBK", "GBK", 936},               {"GB18030", "GB18030", 54936},
+    {"UHC", "windows-949", 949},
 };
+
+const Mapping* mappingFor(const QByteArray& pgName)
+{
+    for (const Mapping& m : mappings)
+        if (pgName == m.pg)
+            return &m;
+    return nullptr;
+}
+
+#ifdef Q_OS_WIN
+// Windows' own conversion; a byte sequence the code page does not define becomes
+// U+FFFD, as Qt's decoders make it.
+QString decodeWindows(unsigned codePage, const char* bytes, qsizetype length)
+{
+    if (length == 0)
+        return QString();
+    const int size = MultiByteToWideChar(codePage, 0, bytes, int(length), nullptr, 0);
+    QString text(size, Qt::Uninitialized);
+    MultiByteToWideChar(codePage, 0, bytes, int(length), reinterpret_cast<wchar_t*>(text.data()), size);
+    return text;
+}
+
+bool windowsKnows(unsigned codePage)
+{
+    return codePage != 0 && IsValidCodePage(codePage);
+}
+#endif
 
 } // namespace
 
 QByteArray ClientEncoding::codecFor(const QByteArray& pgName)
 {
-    for (const Mapping& m : mappings)
-        if (pgName == m.pg)
-            return m.codec;
-    return {};
+    const Mapping* mapping = mappingFor(pgName);
+    return mapping ? QByteArray(mapping->codec) : QByteArray();
 }
 
 ClientEncoding::ClientEncoding(const QByteArray& pgName)
     : pgName_(pgName), codec_(codecFor(pgName)), decoder_(codec_.isEmpty() ? "" : codec_.constData())
 {
-    if (codec_.isEmpty() || (codec_ != latin10 && !decoder_.isValid()))
+#ifdef Q_OS_WIN
+    if (const Mapping* mapping = mappingFor(pgName); mapping && !decoder_.isValid() && codec_ != latin10
+        && windowsKnows(mapping->windowsCodePage))
+        windowsCodePage_ = mapping->windowsCodePage;
+#endif
+    if (codec_.isEmpty() || (codec_ != latin10 && !decoder_.isValid() && windowsCodePage_ == 0))
         throw Failure(QStringLiteral("Unsupported client encoding %1").arg(QString::fromLatin1(pgName)));
 }
 
@@ -79,6 +116,10 @@ QString ClientEncoding::decode(const char* bytes, qsizetype length) const
 {
     if (codec_ == latin10)
         return decodeLatin10(bytes, length);
+#ifdef Q_OS_WIN
+    if (windowsCodePage_ != 0)
+        return decodeWindows(windowsCodePage_, bytes, length);
+#endif
     decoder_.resetState();
     return decoder_.decode(QByteArrayView(bytes, length));
 }

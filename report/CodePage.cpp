@@ -1,6 +1,7 @@
 #include "report/CodePage.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -29,14 +30,27 @@ constexpr QStringConverter::Flags encoderFlags = QStringConverter::Flag::Convert
 
 std::unique_ptr<QStringEncoder> encoderFor(const QString& name)
 {
-#if defined(Q_OS_WIN)
-    // The system converter is the ANSI code page through WideCharToMultiByte, whose
-    // default character is "?"; Qt builds without ICU know no other Windows code page.
-    if (name.compare(CodePage::systemName(), Qt::CaseInsensitive) == 0)
-        return std::make_unique<QStringEncoder>(QStringConverter::System, encoderFlags);
-#endif
     return std::make_unique<QStringEncoder>(name.toLatin1().constData(), encoderFlags);
 }
+
+#if defined(Q_OS_WIN)
+// The Windows code page of a name, 0 for none: Qt built without ICU knows no Windows
+// code page, so every code page but UTF-8 converts through WideCharToMultiByte.
+UINT windowsCodePageOf(const QString& name)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(?:windows-|cp|ibm)(\\d+)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression iso(QStringLiteral("^iso-?8859-(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    if (name.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0)
+        return 0;
+    UINT codePage = 0;
+    if (const QRegularExpressionMatch match = numbered.match(name); match.hasMatch())
+        codePage = match.captured(1).toUInt();
+    else if (const QRegularExpressionMatch isoMatch = iso.match(name); isoMatch.hasMatch())
+        codePage = 28590 + isoMatch.captured(1).toUInt();
+    return codePage != 0 && IsValidCodePage(codePage) ? codePage : 0;
+}
+#endif
 
 } // namespace
 
@@ -61,17 +75,30 @@ QString CodePage::systemName()
 CodePage::CodePage(const QString& name)
     : name_(name.isEmpty() ? systemName() : name), encoder_(encoderFor(name_))
 {
+#if defined(Q_OS_WIN)
+    windowsCodePage_ = windowsCodePageOf(name_);
+#endif
 }
 
 CodePage::~CodePage() = default;
 
 bool CodePage::isValid() const noexcept
 {
+#if defined(Q_OS_WIN)
+    if (windowsCodePage_ != 0)
+        return true;
+#endif
     return encoder_->isValid();
 }
 
 void CodePage::append(QByteArray& out, QStringView text)
 {
+#if defined(Q_OS_WIN)
+    if (windowsCodePage_ != 0) {
+        appendWindows(out, text);
+        return;
+    }
+#endif
     const qsizetype start = out.size();
     out.resize(start + encoder_->requiredSpace(text.size()));
     char* const begin = out.data() + start;
@@ -79,3 +106,27 @@ void CodePage::append(QByteArray& out, QStringView text)
     std::replace(begin, end, '\0', '?');
     out.resize(end - out.constData());
 }
+
+#if defined(Q_OS_WIN)
+void CodePage::appendWindows(QByteArray& out, QStringView text) const
+{
+    if (text.isEmpty())
+        return;
+    // No best fit ("L" for "Ł"): a character the code page cannot hold becomes "?", as
+    // on every other system, so a file says where a name lost a letter.
+    const auto* wide = reinterpret_cast<LPCWCH>(text.utf16());
+    const int length = int(text.size());
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const char* replacement = "?";
+    int size = WideCharToMultiByte(windowsCodePage_, flags, wide, length, nullptr, 0, replacement, nullptr);
+    if (size == 0) {
+        // Code pages such as GB18030 take neither.
+        flags = 0;
+        replacement = nullptr;
+        size = WideCharToMultiByte(windowsCodePage_, flags, wide, length, nullptr, 0, nullptr, nullptr);
+    }
+    const qsizetype start = out.size();
+    out.resize(start + size);
+    WideCharToMultiByte(windowsCodePage_, flags, wide, length, out.data() + start, size, replacement, nullptr);
+}
+#endif

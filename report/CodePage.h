@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -32,6 +33,11 @@ public:
     void append(QByteArray& out, QStringView text);
 
 private:
+#if defined(Q_OS_WIN)
+    void appendWindows(QByteArray& out, QStringView text) const;
+    // The Windows code page that converts, 0 where Qt's encoder does (UTF-8).
+    unsigned windowsCodePage_ = 0;
+#endif
     QString name_;
     std::unique_ptr<QStringEncoder> encoder_;
 };

@@ -28,7 +28,8 @@ scratch=$(mktemp -d /tmp/quorvel-bench-windows.XXXXXX)
 export WINEPREFIX="$scratch/wine"
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"; stop_test_postgres' EXIT
 export LANG=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1
+"$root/scripts/windows/new-prefix.sh"
+wineserver -k
 wineserver -p
 
 export PGPASSWORD="$QUORVEL_TEST_PGPASSWORD"

@@ -38,7 +38,7 @@ step "cross build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
     -DLIBPQ_INCLUDE_DIR="$libpq/include" -DQUORVEL_WINDOWS_LIBPQ="$libpq/libpq.dll" \
-    -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON \
+    -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON -DQUORVEL_TEST_DRIVE=Z: \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh;$qt"
 cmake --build "$build" --parallel "$jobs"
 

@@ -39,7 +39,7 @@ while [ $copied = yes ]; do
 done
 
 # What is left must be Windows' own.
-system_dlls='^(advapi32|authz|bcrypt|comctl32|comdlg32|crypt32|d3d9|d3d11|dnsapi|dwmapi|dwrite|dxgi|gdi32|imm32|iphlpapi|kernel32|mpr|msvcrt|ncrypt|netapi32|ole32|oleaut32|secur32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32|api-ms-win-.*)(\.dll)?$'
+system_dlls='^(advapi32|authz|bcrypt|comctl32|comdlg32|crypt32|d3d9|d3d11|dnsapi|dwmapi|dwrite|dxgi|gdi32|imm32|iphlpapi|kernel32|mpr|msvcrt|ncrypt|netapi32|ole32|oleaut32|secur32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winhttp|winmm|winspool\.drv|ws2_32|wtsapi32|api-ms-win-.*)(\.dll)?$'
 missing=()
 while read -r dll; do
     [ -e "$dest/$dll" ] && continue
@@ -50,6 +50,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "the program folder lacks: ${missing[*]}" >&2
     exit 1
 fi
+
+# The DLLs come with their symbols, which the users' PCs have no use for.
+find "$dest" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 # Licences of what is shipped: Qt (LGPL 3), libpq (PostgreSQL licence), the MinGW-w64
 # run-time (GCC run-time library exception, winpthreads' MIT licence).

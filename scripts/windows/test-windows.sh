@@ -45,7 +45,11 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 # A new Wine prefix for this run, so nothing of an earlier one (settings, installed
 # programs) plays a part.
 export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1
+"$here/new-prefix.sh" --desktop
+# Wine's server stays up between the test programs instead of starting with each
+# (the one that made the prefix would end a few seconds after its last program).
+wineserver -k
+wineserver -p
 
 step "Windows test programs under Wine"
 (cd "$build" && ctest --output-on-failure --no-tests=error --timeout 300 -LE live "$@")
@@ -54,6 +58,8 @@ step "the Windows program end to end under Wine"
 QUORVEL_WINDOWS_APP="$QUORVEL_WINDOWS_DIST/Quorvel" bash "$root/tests/scripts/windows_report_live_test.sh"
 
 step "the installer under Wine"
+# From here wineserver -w waits for the programs of the prefix: its server may end.
+wineserver -k
 setup="$QUORVEL_WINDOWS_DIST/Quorvel-$QUORVEL_VERSION-setup.exe"
 user_programs="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Quorvel"
 user_menu="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quorvel.lnk"

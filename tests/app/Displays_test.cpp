@@ -1,8 +1,7 @@
 // The real message and error displays on the offscreen platform: what the box shows,
 // how it is dismissed, its modality and where it opens.
 #include "app/BoxText.h"
-#include "app/ErrorBoxDisplay.h"
-#include "app/MessageBoxDisplay.h"
+#include "support/DisplayKind.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,20 +23,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorvel");
 
-enum class Kind { Message, Error };
-
-// Calls the display for the text; returns once the box was dismissed.
-void show(Kind kind, const QString& text)
-{
-    switch (kind) {
-    case Kind::Message:
-        MessageBoxDisplay(kTitle).showMessage(text);
-        return;
-    case Kind::Error:
-        ErrorBoxDisplay(kTitle).showError(text);
-        return;
-    }
-}
+using Kind = DisplayKind;
 
 // Shows the text and hands the open modal box to `inspect`, which must dismiss it.
 // A box that is still open a while after `inspect` fails the test and is closed, so
@@ -60,7 +46,7 @@ void showAndInspect(Kind kind, const QString& text, const std::function<void(QMe
             box->done(0);
         });
     });
-    show(kind, text);
+    showIn(kind, kTitle, text);
     EXPECT_TRUE(inspected);
 }
 

@@ -7,6 +7,7 @@
 #include "app/Unit1.h"
 #include "common/Failure.h"
 #include "support/Recorders.h"
+#include "support/Wine.h"
 
 #include <QAction>
 #include <QApplication>
@@ -159,7 +160,10 @@ TEST_P(ControlGeometry, AtNinetySixDpi)
     EXPECT_EQ(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
     if (row.geometry.width() > 0 && QFontInfo(label->font()).family() == QStringLiteral("Tahoma")) {
         // The figures were measured by Windows; hinting may move an advance a little.
-        EXPECT_NEAR(label->width(), row.geometry.width(), 3);
+        // Wine's GDI rounds every glyph's advance of its own Tahoma to a whole pixel,
+        // up to half a pixel each.
+        const int tolerance = runningUnderWine() ? int(label->text().size()) / 2 : 3;
+        EXPECT_NEAR(label->width(), row.geometry.width(), tolerance);
     }
 }
 

@@ -3,10 +3,10 @@
 // their controls and dismissed as a user would. Runs under Wine, whose dialogs are made
 // of ordinary controls (Windows' own task dialog draws its texts itself).
 #include "app/BoxText.h"
-#include "app/ErrorBoxDisplay.h"
-#include "app/MessageBoxDisplay.h"
+#include "support/DisplayKind.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
@@ -26,19 +27,7 @@ const QString kTitle = QStringLiteral("Quorvel");
 constexpr int kBoxWaitMs = 5000;
 constexpr int kPollMs = 20;
 
-enum class Kind { Message, Error };
-
-void show(Kind kind, const QString& text)
-{
-    switch (kind) {
-    case Kind::Message:
-        MessageBoxDisplay(kTitle).showMessage(text);
-        return;
-    case Kind::Error:
-        ErrorBoxDisplay(kTitle).showError(text);
-        return;
-    }
-}
+using Kind = DisplayKind;
 
 QString windowText(HWND window)
 {
@@ -137,7 +126,7 @@ void showAndInspect(Kind kind, const QString& text, const std::function<void(con
         });
     });
     poll.start(kPollMs);
-    show(kind, text);
+    showIn(kind, kTitle, text);
     poll.stop();
     EXPECT_TRUE(inspected);
 }
@@ -274,8 +263,9 @@ TEST_P(WindowsDisplayDismissal, ModalCentredOnTheOwnersMonitorAndDismissed)
 
 INSTANTIATE_TEST_SUITE_P(
     , WindowsDisplayDismissal,
+    // Wine's task dialog does not take Escape as cancelling it, as Windows' does; the
+    // close box, which cancels it too, does.
     ::testing::Values(DismissalCase{"MessageEnter", Kind::Message, Dismissal::Enter},
-                      DismissalCase{"MessageEscape", Kind::Message, Dismissal::Escape},
                       DismissalCase{"MessageClose", Kind::Message, Dismissal::Close},
                       DismissalCase{"ErrorEnter", Kind::Error, Dismissal::Enter},
                       DismissalCase{"ErrorEscape", Kind::Error, Dismissal::Escape}),

@@ -1,6 +1,8 @@
 #include "common/Failure.h"
 #include "db/ClientEncoding.h"
 
+#include "support/Wine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,10 @@ struct Case {
     const char* pgName;
     const char* bytes;
     const char* utf8;
+    // Windows has a code page for it (its Qt has no converters of its own beyond UTF-8
+    // and Latin-1).
+    bool onWindows = true;
+    bool notUnderWine = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.pgName; }
@@ -20,6 +26,14 @@ class ClientEncodingTest : public ::testing::TestWithParam<Case> {};
 TEST_P(ClientEncodingTest, DecodesServerTextIntoUnicode)
 {
     const Case& c = GetParam();
+#ifdef Q_OS_WIN
+    if (!c.onWindows) {
+        EXPECT_THROW(ClientEncoding(c.pgName), Failure);
+        return;
+    }
+#endif
+    if (c.notUnderWine && runningUnderWine())
+        GTEST_SKIP() << "Wine has no code page for " << c.pgName << ", which Windows has";
     const ClientEncoding encoding(c.pgName);
     const std::string bytes(c.bytes);
     EXPECT_EQ(encoding.decode(bytes.data(), qsizetype(bytes.size())), QString::fromUtf8(c.utf8));
@@ -35,9 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"LATIN3", "\xe7\xf5", "\xc3\xa7\xc4\xa1"},
                       Case{"LATIN4", "S\xe3o", "S\xc3\xa3o"},
                       Case{"LATIN5", "\xfd", "\xc4\xb1"},
-                      Case{"LATIN6", "S\xe3o", "S\xc3\xa3o"},
+                      Case{"LATIN6", "S\xe3o", "S\xc3\xa3o", false},
                       Case{"LATIN7", "\xe2", "\xc4\x81"},
-                      Case{"LATIN8", "S\xe3o", "S\xc3\xa3o"},
+                      Case{"LATIN8", "S\xe3o", "S\xc3\xa3o", false},
                       Case{"LATIN9", "\xa4", "\xe2\x82\xac"},
                       Case{"LATIN10", "\xa4S\xe3o\xfe", "\xe2\x82\xacS\xc4\x83o\xc8\x9b"},
                       Case{"ISO_8859_5", "\xbc\xd8\xe0", "\xd0\x9c\xd0\xb8\xd1\x80"},
@@ -59,12 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"KOI8U", "\xa4", "\xd1\x94"},
                       Case{"EUC_JP", "\xc6\xfc\xcb\xdc", "\xe6\x97\xa5\xe6\x9c\xac"},
                       Case{"EUC_CN", "\xd6\xd0", "\xe4\xb8\xad"},
-                      Case{"EUC_KR", "\xc7\xd1", "\xed\x95\x9c"},
-                      Case{"EUC_TW", "\xc4\xe3", "\xe4\xb8\xad"},
+                      Case{"EUC_KR", "\xc7\xd1", "\xed\x95\x9c", true, true},
+                      Case{"EUC_TW", "\xc4\xe3", "\xe4\xb8\xad", false},
                       Case{"SJIS", "\x93\xfa", "\xe6\x97\xa5"},
                       Case{"BIG5", "\xa4\xa4", "\xe4\xb8\xad"},
                       Case{"GBK", "\xd6\xd0", "\xe4\xb8\xad"},
-                      Case{"GB18030", "\xd6\xd0", "\xe4\xb8\xad"},
+                      Case{"GB18030", "\xd6\xd0", "\xe4\xb8\xad", true, true},
                       Case{"UHC", "\xc7\xd1", "\xed\x95\x9c"}),
     [](const auto& info) { return std::string(info.param.pgName); });
 

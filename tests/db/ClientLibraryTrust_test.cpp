@@ -1,9 +1,9 @@
 // The POSIX checks on the client library's file and folders: a library that someone
 // other than root or the user could have written or swapped is never loaded.
-#include "common/Failure.h"
 #include "db/ClientLibrary.h"
 #include "db/PgApi.h"
 
+#include "LoadFailure.h"
 #include "support/LibraryLayout.h"
 #include "support/MarkerWatch.h"
 #include "support/WithoutRootPrivileges.h"
@@ -21,23 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString loadFailure(const QString& location)
-{
-    try {
-        ClientLibrary::load(location);
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return QStringLiteral("<loaded>");
-}
-
-QString foundButNotLoaded(const QString& location)
-{
-    return QStringLiteral("Client-Library %1 found but could not be loaded. "
-                          "Check compile-target and library compatibility!")
-        .arg(location);
-}
 
 // The marker library laid out where every check passes is loaded (its constructor
 // runs), and lacking the client functions it is refused: this is what the planted

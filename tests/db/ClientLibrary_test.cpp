@@ -1,7 +1,7 @@
-#include "common/Failure.h"
 #include "db/ClientLibrary.h"
 #include "db/PgApi.h"
 
+#include "LoadFailure.h"
 #include "support/LibraryLayout.h"
 #include "support/MarkerWatch.h"
 #include "support/TempWorkingDirectory.h"
@@ -13,25 +13,7 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
-
-QString loadFailure(const QString& location)
-{
-    try {
-        ClientLibrary::load(location);
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return QStringLiteral("<loaded>");
-}
-
-QString foundButNotLoaded(const QString& location)
-{
-    return QStringLiteral("Client-Library %1 found but could not be loaded. "
-                          "Check compile-target and library compatibility!")
-        .arg(location);
-}
 
 TEST(ClientLibrary, LocationIsInTheProgramFolderByPointerSize)
 {

@@ -1,4 +1,5 @@
 #include "common/Failure.h"
+#include "db/ClientLibrary.h"
 #include "db/ConnectCommand.h"
 #include "db/Connection.h"
 
@@ -32,8 +33,8 @@ TEST(ConnectCommand, NeverLoadsALibraryBelowTheWorkingDirectory)
         failure = f.message();
     }
     EXPECT_TRUE(failure.startsWith(QStringLiteral("None of the dynamic libraries can be found or is not loadable: "
-                                                  "%1/Lib/64/libpq.so.5 !")
-                                       .arg(programFolder.path())))
+                                                  "%1 !")
+                                       .arg(ClientLibrary::locationIn(programFolder.path()))))
         << failure.toStdString();
     EXPECT_FALSE(marker.libraryRan());
     EXPECT_TRUE(messages.shown.isEmpty());

@@ -19,6 +19,10 @@
 #include <optional>
 #include <ostream>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 namespace {
 
 const QString siteBaseUrl = QStringLiteral("https://reports.example");
@@ -31,8 +35,9 @@ const QByteArray reportBytes("2024-03-01;Equipe \xC1gua Boa;Jos\xE9;3\r\n2024-03
 const QString pathMark = QStringLiteral("<path>");
 
 #ifdef Q_OS_WIN
-const QString missingFileText = QStringLiteral("The system cannot find the file specified.");
-const QString deniedText = QStringLiteral("Access is denied.");
+// The system's own texts, as the program gives them; Wine's differ from Windows'.
+const QString missingFileText = qt_error_string(ERROR_FILE_NOT_FOUND);
+const QString deniedText = qt_error_string(ERROR_ACCESS_DENIED);
 #else
 const QString missingFileText = QStringLiteral("No such file or directory");
 const QString deniedText = QStringLiteral("Permission denied");
@@ -105,6 +110,9 @@ TEST_P(PublishTest, FollowsTheWireSequence)
         ASSERT_TRUE(QFile::remove(localPath_));
         break;
     case PublishCase::Local::LinkToAnotherFile:
+#ifdef Q_OS_WIN
+        GTEST_SKIP() << "QFile::link makes a shortcut file on Windows, not a link";
+#endif
         ASSERT_TRUE(QFile::rename(localPath_, dir_.filePath(QStringLiteral("private.txt"))));
         ASSERT_TRUE(QFile::link(dir_.filePath(QStringLiteral("private.txt")), localPath_));
         break;

@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 : "${QUORVEL_WINDOWS_APP:?names the laid-out Windows program folder}"
 : "${QUORVEL_BUILD_DIR:?names the Linux build folder with Quorvel}"
-: "${QUORVEL_TEST_PGPORT:?needs scripts/test.sh's PostgreSQL}"
+: "${QUORVEL_TEST_PGPORT:?needs the PostgreSQL of scripts/test.sh}"
 
 # Longest waits, in seconds: a window (Wine's first start included), and a reply.
 window_limit=120
@@ -105,7 +105,7 @@ install -m 0644 "$(readlink -f /usr/lib/x86_64-linux-gnu/libpq.so.5)" "$QUORVEL_
 
 # A Wine prefix of its own, made once: Wine's first start takes a while.
 export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1 || fail "Wine could not make its prefix"
+"$root/scripts/windows/new-prefix.sh" || fail "Wine could not make its prefix"
 windows_settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Ardenzo/Quorvel.ini"
 write_settings "$windows_settings" ""
 write_settings "$scratch/config/Ardenzo/Quorvel.ini" windows-1252

@@ -45,8 +45,9 @@ QString LibraryLayout::layOut(const QString& folder, const QString& library)
     const QString bitsFolder = QFileInfo(location).absolutePath();
     const QString libFolder = QFileInfo(bitsFolder).absolutePath();
     if (!QDir().mkpath(bitsFolder) || !QFile::setPermissions(libFolder, kFolderMode)
-        || !QFile::setPermissions(bitsFolder, kFolderMode) || !QFile::copy(library, location)
-        || !QFile::setPermissions(location, kFileMode))
-        throw std::runtime_error("cannot lay out the library");
+        || !QFile::setPermissions(bitsFolder, kFolderMode))
+        throw std::runtime_error("cannot make the library's folders in " + folder.toStdString());
+    if (!QFile::copy(library, location) || !QFile::setPermissions(location, kFileMode))
+        throw std::runtime_error("cannot copy " + library.toStdString() + " to " + location.toStdString());
     return location;
 }

@@ -1,5 +1,7 @@
 #include "support/WithoutRootPrivileges.h"
 
+#include "support/Wine.h"
+
 #include <QtGlobal>
 
 #include <cerrno>
@@ -70,6 +72,11 @@ WithoutRootPrivileges::WithoutRootPrivileges()
 #elif defined(Q_OS_UNIX)
     if (geteuid() == 0)
         failure_ = QStringLiteral("running as root, and capabilities can be dropped on Linux only");
+#elif defined(Q_OS_WIN)
+    // Wine turns Windows' rights into the Unix ones of whoever runs it, and root's
+    // override of them cannot be dropped from a Windows program.
+    if (runningUnderWine())
+        failure_ = QStringLiteral("Wine gives the Windows program the rights of the Unix user running it");
 #endif
 }
 

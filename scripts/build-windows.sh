@@ -6,9 +6,9 @@
 #   dist/windows/Quorvel-<version>-setup.exe  the installer (per user or all users)
 # Usage: scripts/build-windows.sh [--test [CTEST ARGUMENTS...]]
 # The test and benchmark programs are built too (build-windows/); with --test it also
-# runs the Windows test programs under Wine (on an Xvfb display of
-# its own), the program end to end beside the Linux servers, and a silent install and
-# uninstall of the installer. Live tests need scripts/test.sh's PostgreSQL
+# runs scripts/windows/test-windows.sh: the Windows test programs under Wine (on an Xvfb
+# display of its own), the program end to end beside the Linux servers, and a silent
+# install and uninstall of the installer. They need scripts/test.sh's PostgreSQL
 # (QUORVEL_TEST_PG* in the environment).
 #
 # Qt for MinGW is built from Debian's qtbase source the first time (about 40 minutes
@@ -54,7 +54,6 @@ makensis -V2 -DVERSION="$version" -DAPP_DIR="$dist/Quorvel" -DICON="$root/app/ic
 ls -l "$dist"
 
 if [ $run_tests = yes ]; then
-    export QUORVEL_WINDOWS_QT="$qt"
     export QUORVEL_WINDOWS_DIST="$dist"
     export QUORVEL_VERSION="$version"
     "$root/scripts/windows/test-windows.sh" "$build" "$@"

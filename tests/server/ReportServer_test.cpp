@@ -304,6 +304,8 @@ QByteArray largeMonth()
 // few answers' worth of memory; another client is served meanwhile.
 TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
 {
+    if (!ProcessMemory::boundsHold)
+        GTEST_SKIP() << "AddressSanitizer's quarantine keeps freed memory resident";
     const QByteArray large = "6A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
     server->store(QString::fromLatin1(large), largeMonth());
     const qint64 pageBytes = get("/quorvel?f=" + large).body.size();
@@ -367,7 +369,9 @@ TEST_F(ReportServerHttp, AFileOfTensOfThousandsOfTeamsGetsAClearPageAndHoldsUpNo
     const RawHttp::Response csv = get("/quorvel/csv?f=" + teams);
     EXPECT_EQ(csv.status, 200);
     EXPECT_EQ(csv.body.count("\r\n"), bytes.count("\r\n") + 1);
-    EXPECT_LT(ProcessMemory::peakResidentBytes(server->processId()), 300 * 1024 * 1024);
+    if (ProcessMemory::boundsHold) {
+        EXPECT_LT(ProcessMemory::peakResidentBytes(server->processId()), 300 * 1024 * 1024);
+    }
 }
 
 // Sends a request and reads its answer to the end of the connection, running the

@@ -11,7 +11,7 @@
 # install and uninstall of the installer. They need scripts/test.sh's PostgreSQL
 # (QUORVEL_TEST_PG* in the environment).
 #
-# Qt for MinGW is built from Debian's qtbase source the first time (about 40 minutes
+# Qt for MinGW is built from Debian's qtbase source the first time (about 25 minutes
 # on two cores) and kept in ~/.cache/quorvel (QUORVEL_CACHE), as is libpq.dll; later
 # builds take minutes.
 set -euo pipefail

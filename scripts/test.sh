@@ -7,7 +7,7 @@
 # 3. the libFuzzer programs of tests/fuzz, built with clang, each run for
 #    $QUORVEL_FUZZ_SECONDS (default 30) on a copy of its corpus; any crash fails;
 # 4. the Windows program cross-built with MinGW-w64 and packaged (scripts/build-windows.sh:
-#    Qt for Windows is built once, about 40 minutes, and kept in ~/.cache/quorvel), its
+#    Qt for Windows is built once, about 25 minutes, and kept in ~/.cache/quorvel), its
 #    test programs and the program end to end under Wine, and its installer.
 # Arguments are passed to every ctest run (scripts/test.sh -L unit).
 set -euo pipefail

@@ -4,6 +4,7 @@
 #include "common/ReportFileLayout.h"
 #include "report/CodePage.h"
 
+#include <QDateTime>
 #include <QVariant>
 
 #include <algorithm>
@@ -111,6 +112,7 @@ void ReportFileWriter::create()
             throw Failure(QStringLiteral("Code page '%1' is not supported").arg(codePage->name()));
         codePage_ = std::move(codePage);
     }
+    dateTexts_.clear();
     int error = 0;
     file_ = reportFile_.createForWriting(error);
     if (file_ == noFile)
@@ -123,41 +125,53 @@ void ReportFileWriter::writeRow(const QVariant& date, const QVariant& team,
     if (!isOpen())
         throw Failure(QStringLiteral("File not open"));
 
-    if (date.isNull() || !date.canConvert<QDate>())
-        failClosed(conversionFailure(date, QLatin1StringView("Double")));
-    const QDate day = date.toDate();
+    const QDate day = dateOf(date);
     if (!day.isValid())
         failClosed(conversionFailure(date, QLatin1StringView("Double")));
 
-    // A NULL text makes the whole line NULL; that fails only after the count.
+    // A NULL text makes the whole line NULL; that fails only after the count. The line
+    // goes into the pending text only once every field has passed.
+    const qsizetype lineStart = pending_.size();
+    const auto dropLineAndFail = [&](const QString& message) {
+        pending_.truncate(lineStart);
+        failClosed(message);
+    };
     bool lineIsNull = false;
-    QString line = dateText(day);
-    line += ReportFileLayout::fieldSeparator;
+    pending_ += dateText(day);
+    pending_ += ReportFileLayout::fieldSeparator;
     const auto appendText = [&](const QVariant& value) {
         if (value.isNull()) {
             lineIsNull = true;
-            return;
+        } else if (value.metaType().id() == QMetaType::QString) {
+            pending_ += value.value<QString>();
+        } else if (value.canConvert<QString>()) {
+            pending_ += value.toString();
+        } else {
+            dropLineAndFail(conversionFailure(value, QLatin1StringView("OleStr")));
         }
-        if (!value.canConvert<QString>())
-            failClosed(conversionFailure(value, QLatin1StringView("OleStr")));
-        line += value.toString();
     };
     appendText(team);
-    line += ReportFileLayout::fieldSeparator;
+    pending_ += ReportFileLayout::fieldSeparator;
     appendText(professional);
-    line += ReportFileLayout::fieldSeparator;
+    pending_ += ReportFileLayout::fieldSeparator;
 
     bool isNumber = false;
-    const qint64 visits = count.isNull() ? 0 : count.toLongLong(&isNumber);
+    qint64 visits = 0;
+    if (count.isNull()) {
+        // isNumber stays false
+    } else if (count.metaType().id() == QMetaType::LongLong) {
+        visits = count.value<qlonglong>();
+        isNumber = true;
+    } else {
+        visits = count.toLongLong(&isNumber);
+    }
     if (!isNumber)
-        failClosed(conversionFailure(count, QLatin1StringView("Int64")));
+        dropLineAndFail(conversionFailure(count, QLatin1StringView("Int64")));
     if (lineIsNull)
-        failClosed(conversionFailure(QVariant(), QLatin1StringView("OleStr")));
-    line += QString::number(visits);
-
-    codePage_->append(buffer_, line);
-    buffer_.append(ReportFileLayout::lineEnd);
-    if (buffer_.size() >= flushThreshold)
+        dropLineAndFail(conversionFailure(QVariant(), QLatin1StringView("OleStr")));
+    pending_ += QString::number(visits);
+    pending_ += QLatin1StringView(ReportFileLayout::lineEnd);
+    if (pending_.size() >= flushThreshold)
         flush();
 }
 
@@ -171,9 +185,19 @@ void ReportFileWriter::close()
         throw Failure(fileFailure(error));
 }
 
-// Writes and empties the buffer. On a failure the file is closed and the failure raised.
+// Converts the pending lines to the code page in one piece, which costs far less than
+// line by line, and empties them.
+void ReportFileWriter::encodePending()
+{
+    codePage_->append(buffer_, pending_);
+    pending_.resize(0);
+}
+
+// Writes and empties the pending lines. On a failure the file is closed and the
+// failure raised.
 void ReportFileWriter::flush()
 {
+    encodePending();
     const int error = writeAll(file_, buffer_.constData(), buffer_.size());
     buffer_.resize(0);
     if (error != 0)
@@ -186,6 +210,7 @@ void ReportFileWriter::closeKeepingFailure() noexcept
 {
     if (!isOpen())
         return;
+    encodePending();
     writeAll(file_, buffer_.constData(), buffer_.size());
     buffer_.resize(0);
     closeFile(std::exchange(file_, noFile));
@@ -197,11 +222,26 @@ void ReportFileWriter::failClosed(const QString& message)
     throw Failure(message);
 }
 
+// The day of a date or date-time value; an invalid date for NULL and what converts to
+// no date. Values the cursor makes are read without Qt's conversion registry.
+QDate ReportFileWriter::dateOf(const QVariant& value)
+{
+    if (value.isNull())
+        return QDate();
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDateTime)
+        return value.value<QDateTime>().date();
+    if (type == QMetaType::QDate)
+        return value.value<QDate>();
+    return value.canConvert<QDate>() ? value.toDate() : QDate();
+}
+
+// Rows come ordered by team and professional, so their days repeat but not in a row:
+// each day's text is made once, through the locale, and kept.
 const QString& ReportFileWriter::dateText(QDate date)
 {
-    if (date != lastDate_) {
-        lastDateText_ = locale_.toString(date, dateFormat_);
-        lastDate_ = date;
-    }
-    return lastDateText_;
+    const auto [it, added] = dateTexts_.try_emplace(date.toJulianDay());
+    if (added)
+        it->second = locale_.toString(date, dateFormat_);
+    return it->second;
 }

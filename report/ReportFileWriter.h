@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <memory>
+#include <unordered_map>
 
 class CodePage;
 class QVariant;
@@ -56,6 +57,8 @@ public:
     ReportFile file() const override;
 
 private:
+    static QDate dateOf(const QVariant& value);
+    void encodePending();
     void flush();
     void closeKeepingFailure() noexcept;
     [[noreturn]] void failClosed(const QString& message);
@@ -66,8 +69,10 @@ private:
     ReportFile reportFile_;
     QLocale locale_;
     std::unique_ptr<CodePage> codePage_;
+    // Lines written but not yet converted, then their bytes not yet in the file.
+    QString pending_;
     QByteArray buffer_;
-    QDate lastDate_;
-    QString lastDateText_;
+    // Each day's text, by Julian day.
+    std::unordered_map<qint64, QString> dateTexts_;
     qintptr file_ = -1;
 };

@@ -4,11 +4,10 @@
 #include "db/ClientEncoding.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 namespace {
 
-enum class ColumnKind { Text, DateTime, Integer };
+using ColumnKind = VisitCursor::ColumnKind;
 
 ColumnKind kindOf(const QString& column)
 {
@@ -36,7 +35,8 @@ int digits(const char* text, qsizetype length, qsizetype pos, int count)
 
 // Dates come as "YYYY-MM-DD", timestamps with " HH:MM:SS" and perhaps fractions
 // after it. Read by hand: this runs for every row of the report. The date-time is
-// kept in UTC so no local clock change can move the date.
+// kept in UTC so no local clock change can move the date (as a time spec, which needs
+// no time zone object per row).
 QVariant dateTimeFrom(const char* text, qsizetype length)
 {
     const int year = digits(text, length, 0, 4);
@@ -51,7 +51,7 @@ QVariant dateTimeFrom(const char* text, qsizetype length)
     }
     if (year < 0 || !date.isValid() || !time.isValid())
         throw Failure(QStringLiteral("Invalid date value '%1'").arg(QString::fromLatin1(text, length)));
-    return QDateTime(date, time, QTimeZone::utc());
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QVariant integerFrom(QByteArrayView text)
@@ -68,8 +68,10 @@ QVariant integerFrom(QByteArrayView text)
 VisitCursor::VisitCursor(SqlResult result, const ClientEncoding& encoding)
     : result_(std::move(result)), encoding_(&encoding), rows_(result_.rows())
 {
-    for (int column = 0; column < result_.columns(); ++column)
-        columns_.append(result_.columnName(column));
+    for (int column = 0; column < result_.columns(); ++column) {
+        const QString name = result_.columnName(column);
+        columns_.push_back({name, kindOf(name)});
+    }
 }
 
 void VisitCursor::next()
@@ -81,14 +83,16 @@ void VisitCursor::next()
 QVariant VisitCursor::fieldByName(const QString& name) const
 {
     for (int column = 0; column < int(columns_.size()); ++column) {
-        if (columns_[column].compare(name, Qt::CaseInsensitive) != 0)
+        // The exact name first: callers spell it as the server does.
+        const QString& columnName = columns_[column].name;
+        if (columnName != name && columnName.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (eof())
             throw Failure(QStringLiteral("No current row"));
         if (result_.isNull(row_, column))
             return QVariant();
         const QByteArrayView value = result_.value(row_, column);
-        switch (kindOf(columns_[column])) {
+        switch (columns_[column].kind) {
         case ColumnKind::DateTime:
             return dateTimeFrom(value.data(), value.size());
         case ColumnKind::Integer:

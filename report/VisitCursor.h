@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <vector>
+
 class ClientEncoding;
 
 // Walks the whole result of a visit statement row by row and decodes its values.
@@ -24,10 +26,18 @@ public:
     // dt_ficha or count that does not read as one.
     QVariant fieldByName(const QString& name) const;
 
+    // How a column's text reads, by its name.
+    enum class ColumnKind { Text, DateTime, Integer };
+
 private:
+    struct Column {
+        QString name;
+        ColumnKind kind;
+    };
+
     SqlResult result_;
     const ClientEncoding* encoding_;
-    QStringList columns_;
+    std::vector<Column> columns_;
     int rows_ = 0;
     int row_ = 0;
 };

@@ -334,6 +334,8 @@ const QVariant person = QStringLiteral("AGENTE B");
 const QVariant visits = qint64(3);
 const QVariant null;
 const QVariant nullText = QVariant(QMetaType::fromType<QString>());
+const QVariant nullDate = QVariant(QMetaType::fromType<QDateTime>());
+const QVariant nullCount = QVariant(QMetaType::fromType<qint64>());
 
 constexpr const char* toText = "Could not convert variant of type (Null) into type (OleStr)";
 constexpr const char* toDouble = "Could not convert variant of type (Null) into type (Double)";
@@ -345,8 +347,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NullCase{"Team", {date, null, person, visits}, toText},
                       NullCase{"TypedNullProfessional", {date, team, nullText, visits}, toText},
                       NullCase{"Date", {null, team, person, visits}, toDouble},
+                      NullCase{"TypedNullDate", {nullDate, team, person, visits}, toDouble},
                       NullCase{"DateBeforeEverythingElse", {null, null, null, null}, toDouble},
                       NullCase{"Count", {date, team, person, null}, toInt64},
+                      NullCase{"TypedNullCount", {date, team, person, nullCount}, toInt64},
                       NullCase{"CountBeforeNullTeam", {date, null, person, null}, toInt64},
                       NullCase{"CountBeforeNullProfessional", {date, team, null, null}, toInt64},
                       NullCase{"TextInsteadOfDate", {QStringLiteral("ontem"), team, person, visits},

@@ -76,7 +76,7 @@ for major in "${majors[@]}"; do
         start_test_postgres
         PGPASSWORD="$QUORVEL_TEST_PGPASSWORD" psql -X -A -t -h "$QUORVEL_TEST_PGHOST" -p "$QUORVEL_TEST_PGPORT" \
             -U "$QUORVEL_TEST_PGUSER" -d postgres -c "select 'server ' || version()"
-        cd "$build" && ctest -R "$tests" --output-on-failure
+        cd "$build" && ctest -R "$tests" --output-on-failure --no-tests=error --timeout 600
     ); then
         echo "== PostgreSQL $version: passed in $((SECONDS - started)) s"
     else

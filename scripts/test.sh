@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything, starts a throwaway PostgreSQL 15 cluster on a free loopback port
 # and runs, stopping at the first failure (non-zero exit):
-# 1. the ordinary build, with warnings as errors, and every test on it;
+# 1. the ordinary build, with warnings as errors, and every test on it; then the
+#    report's live suites against PostgreSQL 10, 12, 16 and 18 besides Debian's 15
+#    (scripts/test-pg-versions.sh), on a whole run only;
 # 2. a second build of the whole suite with AddressSanitizer (LeakSanitizer on) and
 #    UndefinedBehaviorSanitizer, and every test on it again;
 # 3. the libFuzzer programs of tests/fuzz, built with clang, each run for
@@ -45,6 +47,11 @@ start_test_postgres
 trap 'stop_toolchain; stop_test_postgres' EXIT
 step "tests"
 run_ctest "$build" "$@"
+# A run narrowed by ctest arguments (-L unit, -R ...) keeps to what they name.
+if [ $# -eq 0 ]; then
+    step "the report on other PostgreSQL versions"
+    QUORVEL_BUILD_DIR="$build" "$root/scripts/test-pg-versions.sh"
+fi
 
 step "sanitizer build"
 cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \

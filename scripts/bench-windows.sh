@@ -28,9 +28,7 @@ scratch=$(mktemp -d /tmp/quorvel-bench-windows.XXXXXX)
 export WINEPREFIX="$scratch/wine"
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"; stop_test_postgres' EXIT
 export LANG=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$root/scripts/windows/new-prefix.sh"
-wineserver -k
-wineserver -p
+"$root/scripts/windows/new-prefix.sh" --server
 
 export PGPASSWORD="$QUORVEL_TEST_PGPASSWORD"
 psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$QUORVEL_TEST_PGHOST" -p "$QUORVEL_TEST_PGPORT" -U "$QUORVEL_TEST_PGUSER")

@@ -45,11 +45,7 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 # A new Wine prefix for this run, so nothing of an earlier one (settings, installed
 # programs) plays a part.
 export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-"$here/new-prefix.sh" --desktop
-# Wine's server stays up between the test programs instead of starting with each
-# (the one that made the prefix would end a few seconds after its last program).
-wineserver -k
-wineserver -p
+"$here/new-prefix.sh" --desktop --server
 
 step "Windows test programs under Wine"
 (cd "$build" && ctest --output-on-failure --no-tests=error --timeout 300 -LE live "$@")

@@ -13,7 +13,11 @@ source "$here/mingw-runtime.sh"
 export WINEPREFIX=${WINEPREFIX:-${QUORVEL_CACHE:-$HOME/.cache/quorvel}/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPATH="$(winepath -w "$qt/bin" 2>/dev/null)"
-for dir in "${mingw_runtime_dirs[@]}"; do WINEPATH+=";$(winepath -w "$dir" 2>/dev/null)"; done
+# Wine's drive Z: is the Unix root (a new prefix's own), so a folder's Windows path
+# is written here rather than asked of winepath, a Wine process of its own per folder
+# whose rare failure ended a test program before it started, without a word.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+WINEPATH="$(windows_path "$qt/bin")"
+for dir in "${mingw_runtime_dirs[@]}"; do WINEPATH+=";$(windows_path "$dir")"; done
 export WINEPATH
 exec wine "$@"

@@ -2,6 +2,7 @@
 
 #include "common/ReportAddress.h"
 #include "server/CsvExport.h"
+#include "server/FreedMemory.h"
 #include "server/GuardedTcpServer.h"
 #include "server/RequestChannel.h"
 #include "server/ReportFileReader.h"
@@ -180,6 +181,7 @@ void ReportServer::prepare(Job job)
     workers_.start([this, store = store_, job, queued] {
         Reply reply = queued.hasExpired() ? page(Status::ServiceUnavailable, ServerPages::failure(busy()))
                                           : report(store, job.name, job.csv, job.head);
+        FreedMemory::release();
         QMetaObject::invokeMethod(
             this,
             [this, job, reply = std::move(reply)] {

@@ -1,6 +1,7 @@
 // quorvel-server: reads the command line, listens, serves until stopped.
 #include "common/Version.h"
 #include "server/DescriptorLimit.h"
+#include "server/FreedMemory.h"
 #include "server/GuardedTcpServer.h"
 #include "server/ReportServer.h"
 #include "server/ReportStore.h"
@@ -26,6 +27,7 @@ int refuse(const QString& message)
 
 int main(int argc, char** argv)
 {
+    FreedMemory::returnToSystem();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvel-server"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(quorvelVersion));

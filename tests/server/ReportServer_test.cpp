@@ -371,6 +371,9 @@ TEST_F(ReportServerHttp, AFileOfTensOfThousandsOfTeamsGetsAClearPageAndHoldsUpNo
     EXPECT_EQ(csv.body.count("\r\n"), bytes.count("\r\n") + 1);
     if (ProcessMemory::boundsHold) {
         EXPECT_LT(ProcessMemory::peakResidentBytes(server->processId()), 300 * 1024 * 1024);
+        // Each report's memory goes back to the system once it is answered: the two
+        // workers do not each keep a large file's worth.
+        EXPECT_LT(ProcessMemory::residentBytes(server->processId()), 64 * 1024 * 1024);
     }
 }
 

@@ -35,8 +35,8 @@ int digits(const char* text, qsizetype length, qsizetype pos, int count)
 
 // Dates come as "YYYY-MM-DD", timestamps with " HH:MM:SS" and perhaps fractions
 // after it. Read by hand: this runs for every row of the report. The date-time is
-// kept in UTC so no local clock change can move the date (as a time spec, which needs
-// no time zone object per row).
+// kept in UTC (Qt::UTC, which needs no time zone object per row) so no local clock
+// change can move the date.
 QVariant dateTimeFrom(const char* text, qsizetype length)
 {
     const int year = digits(text, length, 0, 4);

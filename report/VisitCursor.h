@@ -2,7 +2,7 @@
 
 #include "db/SqlResult.h"
 
-#include <QStringList>
+#include <QString>
 #include <QVariant>
 
 #include <vector>

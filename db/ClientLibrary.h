@@ -15,9 +15,11 @@ public:
     // directory (which may be a downloads folder or a USB stick).
     static QString locationIn(const QString& programFolder);
 
-    // Windows: limits the search for every library the process loads later to the
-    // program's folder and the system folders (never the working directory or PATH).
-    // Call first thing at start-up. Does nothing elsewhere.
+    // Windows: limits the search for every library the process loads later by name to
+    // the program's folder, the folder of locationIn(the program's folder) and the
+    // system folders (never the working directory or PATH), so that the client library
+    // the program brings is found by name before any connect command. Call first thing
+    // at start-up. Does nothing elsewhere.
     static void restrictLibrarySearch();
 
     // Loads from exactly `location`, with the working directory switched to its folder

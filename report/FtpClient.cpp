@@ -14,7 +14,9 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <optional>
 
 namespace {
 
@@ -64,30 +66,51 @@ void refuseLineBreaks(const QString& value, const char* what)
                           .arg(QLatin1StringView(what)));
 }
 
-// The data port of a "PASV" reply: six decimal numbers h1,h2,h3,h4,p1,p2 inside
-// parentheses, or after the last blank when there are none; 0 when the reply holds
-// no such numbers.
-quint16 passivePort(const QString& firstLine)
+bool isAsciiDigit(QStringView text, qsizetype at)
 {
-    QString numbers;
-    const qsizetype open = firstLine.indexOf(u'(');
-    if (open >= 0) {
-        const qsizetype close = firstLine.indexOf(u')', open + 1);
-        numbers = firstLine.mid(open + 1, close < 0 ? -1 : close - open - 1);
-    } else {
-        numbers = firstLine.mid(firstLine.lastIndexOf(u' ') + 1);
-    }
+    return at >= 0 && at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+}
 
-    const QStringList parts = numbers.split(u',');
-    bool valid = parts.size() == 6;
-    QList<uint> values;
-    for (const QString& part : parts) {
-        bool ok = false;
-        const uint value = part.trimmed().toUInt(&ok, 10);
-        valid = valid && ok && value <= 255;
-        values.append(value);
+// One number of a PASV reply at `at`, after any blanks: decimal digits (zeros in front
+// allowed) worth at most 255. Moves `at` past it; -1 when there is none.
+int passiveNumber(QStringView text, qsizetype& at)
+{
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    int value = 0;
+    const qsizetype begin = at;
+    for (; isAsciiDigit(text, at); ++at)
+        value = std::min(value * 10 + (text[at].unicode() - u'0'), 256);
+    return at == begin || value > 255 ? -1 : value;
+}
+
+// The six numbers h1,h2,h3,h4,p1,p2 that start at `at`, or nothing.
+std::optional<std::array<int, 6>> passiveNumbers(QStringView text, qsizetype at)
+{
+    std::array<int, 6> numbers{};
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0 && !(at < text.size() && text[at++] == u','))
+            return std::nullopt;
+        numbers[i] = passiveNumber(text, at);
+        if (numbers[i] < 0)
+            return std::nullopt;
     }
-    return static_cast<quint16>(valid ? values[4] * 256 + values[5] : 0);
+    return numbers;
+}
+
+// The data port of a PASV reply's text; 0 when it holds no six numbers. Servers write
+// h1,h2,h3,h4,p1,p2 in parentheses, after "=", bare, with or without a full stop after
+// them: as RFC 1123 (4.1.2.6) asks, the text is scanned for the first six numbers
+// separated by commas, as curl's match_pasv_6nums does.
+quint16 passivePort(QStringView text)
+{
+    for (qsizetype start = 0; start < text.size(); ++start) {
+        if (!isAsciiDigit(text, start) || isAsciiDigit(text, start - 1))
+            continue;
+        if (const auto numbers = passiveNumbers(text, start))
+            return static_cast<quint16>((*numbers)[4] * 256 + (*numbers)[5]);
+    }
+    return 0;
 }
 
 // Waits until everything written to the socket has left it, each wait at most

@@ -17,7 +17,7 @@ server_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-webso
 # The machine's own Qt tools (moc, rcc, uic) serve the cross build, whose Qt is built from
 # Debian's qtbase source (dpkg-dev unpacks it); locales gives Wine a Brazilian locale.
 windows_packages=(cmake ninja-build qt6-base-dev qt6-base-dev-tools dpkg-dev g++-mingw-w64-x86-64-posix
-                  mingw-w64-tools wine wine64 nsis zip xvfb xauth xdotool x11-apps imagemagick locales
+                  mingw-w64-tools wine wine64 nsis zip unzip xvfb xauth xdotool x11-apps imagemagick locales
                   googletest python3-pyftpdlib)
 
 mode=${1:-run}

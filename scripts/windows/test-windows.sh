@@ -51,7 +51,10 @@ step "Windows test programs under Wine"
 (cd "$build" && ctest --output-on-failure --no-tests=error --timeout 300 -LE live "$@")
 
 step "the Windows program end to end under Wine"
-QUORVEL_WINDOWS_APP="$QUORVEL_WINDOWS_DIST/Quorvel" bash "$root/tests/scripts/windows_report_live_test.sh"
+marker_library=$(find "$build/tests" -maxdepth 1 -name '*quorvel_marker_library.dll' | head -n 1)
+[ -n "$marker_library" ] || { echo "no marker library in $build/tests" >&2; exit 1; }
+QUORVEL_WINDOWS_APP="$QUORVEL_WINDOWS_DIST/Quorvel" QUORVEL_WINDOWS_MARKER_LIBRARY="$marker_library" \
+    bash "$root/tests/scripts/windows_report_live_test.sh"
 
 step "the installer under Wine"
 # From here wineserver -w waits for the programs of the prefix: its server may end.

@@ -37,6 +37,9 @@ TEST(ClientLibrary, LoadsFromTheLocationAndRestoresTheWorkingDirectory)
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
+// Windows: the test program lies like the program file, with the client library in its
+// Lib folder only, and starts as the program does (TestMain): the library the program
+// brings is found by name before any connect command.
 TEST(ClientLibrary, LoadsByFileNameThroughTheSystemSearchWhenNoLocationIsSet)
 {
     const PgApi api = ClientLibrary::load(QString());
@@ -87,11 +90,11 @@ TEST(ClientLibrary, EachLoadGetsTheFileItCheckedWhateverWasLoadedBefore)
 }
 
 #ifdef Q_OS_WIN
-// Loaded by name, the library is looked for beside the program and in System32 only:
-// one planted in the working directory (a downloads folder, a USB stick) never runs.
+// Loaded by name, the library is looked for beside the program, in its Lib folder and in
+// System32 only: one planted in the working directory (a downloads folder, a USB stick)
+// never runs.
 TEST(ClientLibrary, ALibraryPlantedInTheWorkingDirectoryIsNeverRun)
 {
-    ClientLibrary::restrictLibrarySearch();
     MarkerWatch marker;
     TempWorkingDirectory cwd;
     ASSERT_TRUE(QFile::copy(LibraryLayout::markerLibrary(), QDir(cwd.path()).filePath(QStringLiteral("libpq.dll"))));

@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# The Windows program, as installed, under Wine, driven as a person would beside the
-# Linux program: for each schema of the test database, both connect to the test
-# PostgreSQL with the keyboard ("Conectar", then "Conectou!" dismissed), make March
-# 2018's report, dismiss the success message and upload it to a throwaway FTP server,
-# and ask the browser (a recording stand-in for xdg-open, which Wine's ShellExecuteW
-# reaches through winebrowser) to open the report page. Their relatorio.txt files must
-# be the same bytes (windows-1252, CR LF, dd/MM/yyyy under a Brazilian locale), the
-# uploads equal to them, and the addresses report addresses.
+# The Windows program under Wine, driven as a person would beside the Linux program.
+# For each schema of the test database:
+# - both connect to the test PostgreSQL with the keyboard ("Conectar", then "Conectou!"
+#   dismissed), make March 2018's report, dismiss the success message and upload it to a
+#   throwaway FTP server, and ask the browser (a recording stand-in for xdg-open, which
+#   Wine's ShellExecuteW reaches through winebrowser) to open the report page. Their
+#   relatorio.txt files must be the same bytes (windows-1252, CR LF, dd/MM/yyyy under a
+#   Brazilian locale), the uploads equal to them, and the addresses report addresses;
+# - the Windows program makes the same report as a new user's first act, before any
+#   "Conectar": with the original schema from the unpacked zip, with the current one as
+#   the installer installed it. Its defaults reach the test PostgreSQL through a
+#   forwarder on localhost:5433, and a library named libpq.dll planted in the working
+#   folder must never be loaded.
 #
-# Needs: QUORVEL_WINDOWS_APP (the laid-out program folder), QUORVEL_BUILD_DIR (a Linux
-# build with Quorvel), QUORVEL_TEST_PG* (scripts/test.sh's PostgreSQL), Xvfb, xdotool,
-# wine, psql, pyftpdlib, and the pt_BR.UTF-8 locale. QUORVEL_SCREENSHOT_DIR, when set,
+# Needs: QUORVEL_WINDOWS_APP (the laid-out program folder), QUORVEL_WINDOWS_DIST and
+# QUORVEL_VERSION (its zip and installer), QUORVEL_WINDOWS_MARKER_LIBRARY (the test
+# build's marker library), QUORVEL_BUILD_DIR (a Linux build with Quorvel),
+# QUORVEL_TEST_PG* (scripts/test.sh's PostgreSQL), port 5433 free, Xvfb, xdotool, wine,
+# unzip, psql, pyftpdlib, and the pt_BR.UTF-8 locale. QUORVEL_SCREENSHOT_DIR, when set,
 # receives screenshots of the Windows program's window and dialog.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 : "${QUORVEL_WINDOWS_APP:?names the laid-out Windows program folder}"
+: "${QUORVEL_WINDOWS_DIST:?names the folder with the zip and the installer}"
+: "${QUORVEL_VERSION:?names the version in the zip's and the installer's names}"
+: "${QUORVEL_WINDOWS_MARKER_LIBRARY:?names the marker library of the Windows test build}"
 : "${QUORVEL_BUILD_DIR:?names the Linux build folder with Quorvel}"
 : "${QUORVEL_TEST_PGPORT:?needs the PostgreSQL of scripts/test.sh}"
 
@@ -24,16 +34,20 @@ window_limit=120
 step_limit=60
 month=03
 year=2018
+# Where the program looks for the database before any "Conectar".
+default_port=5433
 
 scratch=$(mktemp -d /tmp/quorvel-windows-test.XXXXXX)
 xvfb_pid=""
 ftp_pid=""
+forward_pid=""
 program_pid=""
 
 cleanup() {
     set +e
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
     [ -n "$ftp_pid" ] && kill "$ftp_pid" 2>/dev/null
+    [ -n "$forward_pid" ] && kill "$forward_pid" 2>/dev/null
     WINEPREFIX="$scratch/wine" wineserver -k 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$scratch"
@@ -82,6 +96,12 @@ ftp_pid=$!
 await 10 "the FTP server did not start" grep -q '[0-9]' "$scratch/ftp.port"
 ftp_port=$(head -n 1 "$scratch/ftp.port")
 
+# The test PostgreSQL where the program looks before any "Conectar".
+/usr/bin/python3 "$here/tcp_forward.py" "$default_port" "$QUORVEL_TEST_PGPORT" >"$scratch/forward.out" 2>&1 &
+forward_pid=$!
+await 10 "nothing listens for the test PostgreSQL on localhost:$default_port (is the port taken?)" \
+    grep -q listening "$scratch/forward.out"
+
 # The same settings for both programs but the code page: on Windows the system's ANSI
 # code page (windows-1252 in a Brazilian locale), on Linux named. On Windows the file
 # lives in %APPDATA%.
@@ -106,6 +126,15 @@ install -m 0644 "$(readlink -f /usr/lib/x86_64-linux-gnu/libpq.so.5)" "$QUORVEL_
 # A Wine prefix of its own, made once: Wine's first start takes a while.
 export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$root/scripts/windows/new-prefix.sh" || fail "Wine could not make its prefix"
+# The program as a new user gets it: the zip unpacked, and installed for this user by the
+# installer, whose Start-menu entry starts it in Documents.
+unzipped="$scratch/unzipped/Quorvel"
+unzip -q "$QUORVEL_WINDOWS_DIST/Quorvel-$QUORVEL_VERSION.zip" -d "$scratch/unzipped" || fail "the zip could not be unpacked"
+wine "$QUORVEL_WINDOWS_DIST/Quorvel-$QUORVEL_VERSION-setup.exe" /S /CurrentUser || fail "the installer failed"
+wineserver -w
+installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Quorvel"
+documents="$WINEPREFIX/drive_c/users/$(id -un)/Documents"
+[ -e "$installed/Quorvel.exe" ] || fail "the installer left no Quorvel.exe in $installed"
 windows_settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Ardenzo/Quorvel.ini"
 write_settings "$windows_settings" ""
 write_settings "$scratch/config/Ardenzo/Quorvel.ini" windows-1252
@@ -121,10 +150,12 @@ screenshot() { [ -n "${QUORVEL_SCREENSHOT_DIR:-}" ] && import -window root "$QUO
 keys() { xdotool key --delay 50 "$@"; }
 type_text() { xdotool type --delay 50 "$1"; }
 
-# Starts the program (a command line) in WORK and makes one report as a person would.
+# Starts the program (a command line) in WORK and makes one report as a person would:
+# with HOW "conectar" after connecting to the test PostgreSQL, with HOW "first" at once,
+# on the defaults.
 make_report() {
-    local name=$1 work=$2
-    shift 2
+    local name=$1 work=$2 how=$3
+    shift 3
     rm -f "$scratch/opened"
     mkdir -p "$work"
     (cd "$work" && exec "$@") >"$scratch/program.log" 2>&1 &
@@ -138,25 +169,34 @@ make_report() {
 
     # The focus starts on "Criar Relatório"; Tab goes to the year, the month, "IP:",
     # "Porta:" and "Conectar".
-    keys Tab Tab Tab ctrl+a
-    type_text 127.0.0.1
-    keys Tab ctrl+a
-    type_text "$QUORVEL_TEST_PGPORT"
-    keys Tab space
-    await "$step_limit" "$name: no message after Conectar" dialog_up
-    [ "$name" = windows-original ] && screenshot windows-connected
-    xdotool windowactivate --sync "$(dialog)" 2>/dev/null || xdotool windowfocus --sync "$(dialog)"
-    keys Return
-    await "$step_limit" "$name: the message stayed" dialog_gone
+    case $how in
+        conectar)
+            keys Tab Tab Tab ctrl+a
+            type_text 127.0.0.1
+            keys Tab ctrl+a
+            type_text "$QUORVEL_TEST_PGPORT"
+            keys Tab space
+            await "$step_limit" "$name: no message after Conectar" dialog_up
+            [ "$name" = windows-original ] && screenshot windows-connected
+            xdotool windowactivate --sync "$(dialog)" 2>/dev/null || xdotool windowfocus --sync "$(dialog)"
+            keys Return
+            await "$step_limit" "$name: the message stayed" dialog_gone
+            # Back on "Conectar", then to the month.
+            xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+            keys shift+Tab shift+Tab shift+Tab
+            ;;
+        first) keys Tab Tab ;;
+        *) fail "make_report: no way '$how'" ;;
+    esac
 
-    # Back on "Conectar": the month, the year, then "Criar Relatório".
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    keys shift+Tab shift+Tab shift+Tab ctrl+a
+    # On the month: the month, the year, then "Criar Relatório".
+    keys ctrl+a
     type_text "$month"
     keys shift+Tab ctrl+a
     type_text "$year"
     keys shift+Tab Return
     await "$step_limit" "$name: no message after Criar Relatório" dialog_up
+    [ "$how" = first ] && screenshot "$name-message"
     xdotool windowactivate --sync "$(dialog)" 2>/dev/null || xdotool windowfocus --sync "$(dialog)"
     keys Return
     await "$step_limit" "$name: the browser was not asked to open anything" browser_asked
@@ -165,6 +205,26 @@ make_report() {
     wait "$program_pid" 2>/dev/null || true
     program_pid=""
     await 30 "$name: the window stayed" bash -c "! xdotool search --onlyvisible --name '^Ardenzo - Quorvel' >/dev/null 2>&1"
+}
+
+# A library named libpq.dll in WORK, as someone could leave one in a downloads folder:
+# loading it leaves a marker file.
+plant_library() {
+    local work=$1
+    mkdir -p "$work"
+    cp "$QUORVEL_WINDOWS_MARKER_LIBRARY" "$work/libpq.dll"
+    rm -f "$scratch/marker"
+}
+planted_library_ran() { [ -e "$scratch/marker" ]; }
+marker_file="Z:${scratch//\//\\}\\marker"
+
+# The Windows program's first report, before any "Conectar", from PROGRAM started in WORK.
+first_report() {
+    local name=$1 work=$2 program=$3
+    plant_library "$work"
+    make_report "$name" "$work" first env QUORVEL_TEST_MARKER_FILE="$marker_file" wine "$program"
+    check_published "$name" "$work"
+    ! planted_library_ran || fail "$name: the libpq.dll planted in the working folder was loaded"
 }
 
 # The address the browser was asked to open, and the upload it names equal to the file.
@@ -192,16 +252,24 @@ for schema in original current; do
     psql_test -d postgres -c "drop database if exists esus" -c "create database esus"
     psql_test -d esus --single-transaction -f "$root/tests/report/${files[0]}" -f "$root/tests/report/${files[1]}" >/dev/null
 
-    make_report "windows-$schema" "$scratch/work-windows-$schema" \
+    make_report "windows-$schema" "$scratch/work-windows-$schema" conectar \
         wine "$QUORVEL_WINDOWS_APP/Quorvel.exe"
     check_published "windows-$schema" "$scratch/work-windows-$schema"
-    make_report "linux-$schema" "$scratch/work-linux-$schema" \
+    make_report "linux-$schema" "$scratch/work-linux-$schema" conectar \
         env XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=xcb "$QUORVEL_BUILD_DIR/app/Quorvel"
     check_published "linux-$schema" "$scratch/work-linux-$schema"
+    # The first report of a new user, from the zip or as installed.
+    case $schema in
+        original) first=zip first_work=$scratch/work-windows-zip first_program=$unzipped/Quorvel.exe ;;
+        current) first=installed first_work=$documents first_program=$installed/Quorvel.exe ;;
+    esac
+    first_report "windows-$first-first" "$first_work" "$first_program"
 
     [ -s "$scratch/work-linux-$schema/relatorio.txt" ] || fail "$schema: the Linux report is empty"
     cmp "$scratch/work-windows-$schema/relatorio.txt" "$scratch/work-linux-$schema/relatorio.txt" ||
         fail "$schema: the Windows relatorio.txt differs from the Linux one"
+    cmp "$first_work/relatorio.txt" "$scratch/work-linux-$schema/relatorio.txt" ||
+        fail "$schema: the first report of the $first Windows program differs from the Linux one"
     grep -q $'^01/03/2018;EQUIPE SA\xdaDE DA FAM\xcdLIA CENTRO;ANA BEATRIZ;1\r$' "$scratch/work-windows-$schema/relatorio.txt" ||
         fail "$schema: relatorio.txt is not windows-1252 with dd/MM/yyyy dates and CR LF"
 done

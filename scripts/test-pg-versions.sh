@@ -20,8 +20,7 @@ command -v npm >/dev/null && command -v node >/dev/null \
     || { echo "npm and node are needed (Debian: apt-get install npm)" >&2; exit 2; }
 source "$root/scripts/test-postgres.sh"
 
-nice cmake --build "$build" --parallel 2 \
-    --target report_VisitQuery_live_test report_EsusFixture_live_test report_ReportCommand_live_test
+nice cmake --build "$build" --parallel 2 --target report_live_tests
 
 # The package's versions are all prereleases ("16.14.0-beta.17"), which no "16.x"
 # range matches: the newest of the major is picked by hand.

@@ -19,22 +19,28 @@ sanitize_build="$root/build-sanitize"
 fuzz_build="$root/build-fuzz"
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
+# Each stage's start, which scripts/ci-times.sh reads back from the log.
+step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+
+step "packages"
 "$root/scripts/packages.sh" test
 "$root/scripts/packages.sh" windows
 
 source "$root/scripts/test-postgres.sh"
 
-step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+start_test_postgres
 
 # Qt and libpq for Windows build from the start, at the lowest priority: the tests run
 # one at a time and leave a core idle, which this takes. Reused when already built.
 toolchain_log="$root/build-windows/toolchain.log"
 mkdir -p "$root/build-windows"
 # A session of its own, so that stopping it stops its compilers too.
-setsid nice -n 19 bash -c '"$1/build-qt.sh" >/dev/null && "$1/build-libpq.sh" >/dev/null' _ "$root/scripts/windows" \
-    >"$toolchain_log" 2>&1 &
+setsid "$root/scripts/windows/build-toolchain.sh" >"$toolchain_log" 2>&1 &
 toolchain_pid=$!
 stop_toolchain() { kill -- "-$toolchain_pid" 2>/dev/null || true; }
+# Whatever stage fails, nothing is left running. This replaces the trap that
+# start_test_postgres set.
+trap 'stop_toolchain; stop_test_postgres' EXIT
 
 run_ctest() {
     (cd "$1" && ctest --output-on-failure --no-tests=error --timeout 600 "${@:2}")
@@ -43,8 +49,6 @@ run_ctest() {
 step "ordinary build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON
 cmake --build "$build" --parallel 2
-start_test_postgres
-trap 'stop_toolchain; stop_test_postgres' EXIT
 step "tests"
 run_ctest "$build" "$@"
 # A run narrowed by ctest arguments (-L unit, -R ...) keeps to what they name.
@@ -54,8 +58,9 @@ if [ $# -eq 0 ]; then
 fi
 
 step "sanitizer build"
+# What the tests need only: the benchmarks are built, and compiled, by the ordinary build.
 cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON
+    -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
 cmake --build "$sanitize_build" --parallel 2
 step "tests under the sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
@@ -82,6 +87,8 @@ for source in "${sources[@]}"; do
 done
 step "Windows toolchain"
 wait "$toolchain_pid" || { tail -n 50 "$toolchain_log"; echo "building Qt or libpq for Windows failed" >&2; exit 1; }
+# Which source versions were built (or had been), as the builds said.
+grep -h ': taking ' "$toolchain_log" || true
 step "Windows build and its tests under Wine"
 QUORVEL_BUILD_DIR="$build" "$root/scripts/build-windows.sh" --test "$@"
 

@@ -1,37 +1,48 @@
 #!/usr/bin/env bash
 # Builds the PostgreSQL client library for 64-bit Windows (libpq.dll) with MinGW-w64 from
-# Debian's own PostgreSQL source, once, and prints the folder holding it: libpq.dll, its
-# licence, and in include/ the headers that describe it to the program's build. Kept like the
-# Qt build: in $QUORVEL_CACHE (default ~/.cache/quorvel) under the source version and a
-# hash of the options.
+# Debian's own PostgreSQL source, in the newest version the archive serves, once, and
+# prints the folder holding it: libpq.dll, its licence, and in include/ the headers that
+# describe it to the program's build. Kept like the Qt build: in $QUORVEL_CACHE (default
+# ~/.cache/quorvel) under the source version and a hash of the options.
 #
 # The library is built without TLS: e-SUS servers are on the same machine or the local
 # network, and OpenSSL would be a second cross build to keep. It uses the win32 thread
 # model of the plain MinGW compiler, so it imports nothing but Windows' own DLLs.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/debian-source.sh"
 cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 package=postgresql-15
 triplet=x86_64-w64-mingw32
 
-version=$(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -V | tail -1)
 options=(--host="$triplet" --without-readline --without-zlib --without-icu --without-openssl
          --without-ldap --without-gssapi --disable-nls)
 # What the folder holds is part of the hash, so a changed layout is built anew.
 layout="libpq.dll COPYRIGHT.libpq include/libpq-fe.h include/postgres_ext.h include/pg_config_ext.h"
-hash=$( { echo "$version"; printf '%s\n' "${options[@]}"; echo "$layout"; } | sha256sum | cut -c1-12)
-prefix="$cache/libpq-${version%%[+~-]*}-mingw-$hash"
-if [ -f "$prefix/.complete" ]; then
+prefix_of() {
+    local hash
+    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; echo "$layout"; } | sha256sum | cut -c1-12)
+    echo "$cache/libpq-$(debian_upstream_version "$1")-mingw-$hash"
+}
+built() { [ -f "$(prefix_of "$1")/.complete" ]; }
+
+# A build that failed before is started again from nothing.
+work="$cache/build-libpq"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+take_debian_source "$package" "" built || { cd /; rm -rf "$work"; exit 1; }
+prefix=$(prefix_of "$source_version")
+if [ "$source_state" = built ]; then
+    cd /
+    rm -rf "$work"
     echo "$prefix"
     exit 0
 fi
-
-work="$cache/build-libpq-$hash"
-rm -rf "$work" "$prefix"
-mkdir -p "$work" "$prefix"
+rm -rf "$prefix"
+mkdir -p "$prefix"
 (
-    cd "$work"
-    apt-get source --download-only "$package=$version" >&2
     dpkg-source -x "${package}"_*.dsc source >/dev/null
     cd source
     ./configure "${options[@]}" >&2
@@ -41,6 +52,7 @@ mkdir -p "$work" "$prefix"
     mkdir "$prefix/include"
     cp src/interfaces/libpq/libpq-fe.h src/include/postgres_ext.h src/include/pg_config_ext.h "$prefix/include/"
 ) || { echo "building libpq for Windows failed; the build folder is $work" >&2; exit 1; }
+cd /
 rm -rf "$work"
 touch "$prefix/.complete"
 echo "$prefix"

@@ -9,11 +9,13 @@
 # the Windows platform plugin and the styles plugin.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/debian-source.sh"
 cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
 jobs=${QUORVEL_JOBS:-$(nproc)}
 
-# The same version as the machine's own Qt, whose moc, rcc and uic the cross build runs.
-qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev | sed 's/[+~-].*//')
+# The same upstream release as the machine's own Qt, whose moc, rcc and uic the cross
+# build runs; of its Debian versions, the newest the archive serves.
+qt_version=$(debian_upstream_version "$(dpkg-query -W -f='${Version}' qt6-base-dev)")
 
 options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # Bundled third-party code, so the DLLs need nothing Windows lacks.
@@ -30,21 +32,29 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # pointer messages stays.
          -no-feature-tabletevent)
 
-hash=$( { echo "$qt_version"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; } \
-        | sha256sum | cut -c1-12)
-prefix="$cache/qt-$qt_version-mingw-$hash"
-if [ -f "$prefix/.complete" ]; then
+prefix_of() {
+    local hash
+    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; } | sha256sum | cut -c1-12)
+    echo "$cache/qt-$qt_version-mingw-$hash"
+}
+built() { [ -f "$(prefix_of "$1")/.complete" ]; }
+
+# A build that failed before is started again from nothing.
+work="$cache/build-qt"
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+# Debian's source, with Debian's patches applied.
+take_debian_source qt6-base "$qt_version" built || { cd /; rm -rf "$work"; exit 1; }
+prefix=$(prefix_of "$source_version")
+if [ "$source_state" = built ]; then
+    cd /
+    rm -rf "$work"
     echo "$prefix"
     exit 0
 fi
-
-work="$cache/build-qt-$hash"
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
+rm -rf "$prefix"
 (
-    cd "$work"
-    # Debian's source, with Debian's patches applied.
-    apt-get source --download-only "qt6-base=$(dpkg-query -W -f='${Version}' qt6-base-dev)" >&2
     dpkg-source -x qt6-base_*.dsc qtbase >/dev/null
     # qt-cmake of the installed Qt names the toolchain file by its path: it lives in the
     # prefix, beside what it built.
@@ -57,6 +67,7 @@ mkdir -p "$work"
     cmake --build . --parallel "$jobs" >&2
     cmake --install . >&2
 ) || { echo "building Qt for Windows failed; the build folder is $work" >&2; exit 1; }
+cd /
 rm -rf "$work"
 touch "$prefix/.complete"
 echo "$prefix"

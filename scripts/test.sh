@@ -9,9 +9,11 @@
 # 3. the libFuzzer programs of tests/fuzz, built with clang, each run for
 #    $QUORVEL_FUZZ_SECONDS (default 30) on a copy of its corpus; any crash fails;
 # 4. the Windows program cross-built with MinGW-w64 and packaged (scripts/build-windows.sh:
-#    Qt for Windows is built once, about 25 minutes, and kept in ~/.cache/quorvel), its
-#    test programs and the program end to end under Wine, and its installer.
-# Arguments are passed to every ctest run (scripts/test.sh -L unit).
+#    Qt and libpq for Windows are built once, from the start beside the other stages, and
+#    kept in ~/.cache/quorvel), its test programs and the program end to end under
+#    Wine, and its installer.
+# Arguments are passed to every ctest run (scripts/test.sh -L unit). Each stage's start
+# is printed as "== STAGE (HH:MM:SS)": scripts/ci-times.sh LOG tells the minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"

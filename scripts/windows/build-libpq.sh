@@ -27,16 +27,10 @@ prefix_of() {
 }
 built() { [ -f "$(prefix_of "$1")/.complete" ]; }
 
-# A build that failed before is started again from nothing.
 work="$cache/build-libpq"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-take_debian_source "$package" "" built || { cd /; rm -rf "$work"; exit 1; }
+take_source_into "$work" "$package" "" built || exit 1
 prefix=$(prefix_of "$source_version")
 if [ "$source_state" = built ]; then
-    cd /
-    rm -rf "$work"
     echo "$prefix"
     exit 0
 fi

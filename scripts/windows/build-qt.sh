@@ -39,17 +39,11 @@ prefix_of() {
 }
 built() { [ -f "$(prefix_of "$1")/.complete" ]; }
 
-# A build that failed before is started again from nothing.
 work="$cache/build-qt"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
 # Debian's source, with Debian's patches applied.
-take_debian_source qt6-base "$qt_version" built || { cd /; rm -rf "$work"; exit 1; }
+take_source_into "$work" qt6-base "$qt_version" built || exit 1
 prefix=$(prefix_of "$source_version")
 if [ "$source_state" = built ]; then
-    cd /
-    rm -rf "$work"
     echo "$prefix"
     exit 0
 fi

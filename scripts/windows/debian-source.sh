@@ -58,3 +58,20 @@ take_debian_source() {
     echo "no source of $package${upstream:+ $upstream} can be had${passed_over[*]:+ (not served: ${passed_over[*]})}" >&2
     return 1
 }
+
+# take_source_into WORK PACKAGE UPSTREAM IS_BUILT
+# take_debian_source in the folder WORK, made anew (so a build that failed before starts
+# again from nothing) and left as the working folder when the source was fetched there.
+# When the version taken was built before, or none can be had, WORK is removed again.
+take_source_into() {
+    local work=$1
+    shift
+    rm -rf "$work"
+    mkdir -p "$work"
+    cd "$work"
+    take_debian_source "$@" || { cd /; rm -rf "$work"; return 1; }
+    if [ "$source_state" = built ]; then
+        cd /
+        rm -rf "$work"
+    fi
+}

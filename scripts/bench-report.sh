@@ -14,6 +14,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_
 cmake --build "$build" --parallel 2 --target report_benchmark
 
 source "$root/scripts/test-postgres.sh"
+trap stop_test_postgres EXIT
 start_test_postgres
 
 export PGPASSWORD="$QUORVEL_TEST_PGPASSWORD"

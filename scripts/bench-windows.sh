@@ -23,10 +23,10 @@ libpq=$("$root/scripts/windows/build-libpq.sh")
 cp "$libpq/libpq.dll" "$windows_build/benchmarks/"
 
 source "$root/scripts/test-postgres.sh"
-start_test_postgres
 scratch=$(mktemp -d /tmp/quorvel-bench-windows.XXXXXX)
 export WINEPREFIX="$scratch/wine"
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"; stop_test_postgres' EXIT
+start_test_postgres
 export LANG=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 "$root/scripts/windows/new-prefix.sh" --server
 

@@ -4,12 +4,13 @@
 #                                          DLLs, platforms\, styles\, Lib\64\libpq.dll)
 #   dist/windows/Quorvel-<version>.zip     that folder as a zip
 #   dist/windows/Quorvel-<version>-setup.exe  the installer (per user or all users)
-# Usage: scripts/build-windows.sh [--test [CTEST ARGUMENTS...]]
+# Usage: scripts/build-windows.sh [--test | --test-only [CTEST ARGUMENTS...]]
 # The test and benchmark programs are built too (build-windows/); with --test it also
 # runs scripts/windows/test-windows.sh: the Windows test programs under Wine (on an Xvfb
 # display of its own), the program end to end beside the Linux servers, and a silent
 # install and uninstall of the installer. They need scripts/test.sh's PostgreSQL
-# (QUORVEL_TEST_PG* in the environment).
+# (QUORVEL_TEST_PG* in the environment). --test-only runs those tests on what an
+# earlier run built and packaged (scripts/test.sh builds in the background first).
 #
 # Qt for MinGW is built from Debian's qtbase source the first time (about 25 minutes
 # on two cores) and kept in ~/.cache/quorvel (QUORVEL_CACHE), as is libpq.dll; later
@@ -20,41 +21,50 @@ build="$root/build-windows"
 dist="$root/dist/windows"
 jobs=${QUORVEL_JOBS:-$(nproc)}
 run_tests=no
-if [ "${1:-}" = --test ]; then
-    run_tests=yes
-    shift
+build_it=yes
+case ${1:-} in
+    --test) run_tests=yes; shift ;;
+    --test-only) run_tests=yes; build_it=no; shift ;;
+esac
+
+source "$root/scripts/steps.sh"
+
+# The program's version, as the build gave it.
+project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt"; }
+
+build_and_package() {
+    "$root/scripts/packages.sh" windows
+
+    step "Qt for Windows"
+    qt=$("$root/scripts/windows/build-qt.sh")
+    step "libpq for Windows"
+    libpq=$("$root/scripts/windows/build-libpq.sh")
+
+    step "cross build"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DLIBPQ_INCLUDE_DIR="$libpq/include" -DQUORVEL_WINDOWS_LIBPQ="$libpq/libpq.dll" \
+        -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON -DQUORVEL_TEST_DRIVE=Z: \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh;$qt"
+    cmake --build "$build" --parallel "$jobs"
+
+    step "program folder"
+    version=$(project_version)
+    "$root/scripts/windows/lay-out.sh" "$build/app/Quorvel.exe" "$qt" "$libpq" "$dist/Quorvel"
+
+    step "zip and installer"
+    rm -f "$dist/Quorvel-$version.zip" "$dist/Quorvel-$version-setup.exe"
+    (cd "$dist" && zip -q -r -X "Quorvel-$version.zip" Quorvel)
+    makensis -V2 -DVERSION="$version" -DAPP_DIR="$dist/Quorvel" -DICON="$root/app/icon/quorvel.ico" \
+        -DOUT_FILE="$dist/Quorvel-$version-setup.exe" "$root/scripts/windows/installer.nsi"
+    ls -l "$dist"
+}
+
+if [ $build_it = yes ]; then
+    build_and_package
 fi
-
-step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
-
-"$root/scripts/packages.sh" windows
-
-step "Qt for Windows"
-qt=$("$root/scripts/windows/build-qt.sh")
-step "libpq for Windows"
-libpq=$("$root/scripts/windows/build-libpq.sh")
-
-step "cross build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DLIBPQ_INCLUDE_DIR="$libpq/include" -DQUORVEL_WINDOWS_LIBPQ="$libpq/libpq.dll" \
-    -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON -DQUORVEL_TEST_DRIVE=Z: \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh;$qt"
-cmake --build "$build" --parallel "$jobs"
-
-step "program folder"
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-"$root/scripts/windows/lay-out.sh" "$build/app/Quorvel.exe" "$qt" "$libpq" "$dist/Quorvel"
-
-step "zip and installer"
-rm -f "$dist/Quorvel-$version.zip" "$dist/Quorvel-$version-setup.exe"
-(cd "$dist" && zip -q -r -X "Quorvel-$version.zip" Quorvel)
-makensis -V2 -DVERSION="$version" -DAPP_DIR="$dist/Quorvel" -DICON="$root/app/icon/quorvel.ico" \
-    -DOUT_FILE="$dist/Quorvel-$version-setup.exe" "$root/scripts/windows/installer.nsi"
-ls -l "$dist"
-
 if [ $run_tests = yes ]; then
     export QUORVEL_WINDOWS_DIST="$dist"
-    export QUORVEL_VERSION="$version"
+    export QUORVEL_VERSION=$(project_version)
     "$root/scripts/windows/test-windows.sh" "$build" "$@"
 fi

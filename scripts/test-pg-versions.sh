@@ -73,6 +73,7 @@ for major in "${majors[@]}"; do
     started=$SECONDS
     if (
         pg_bin="$copies/$major/bin"
+        trap stop_test_postgres EXIT
         start_test_postgres
         PGPASSWORD="$QUORVEL_TEST_PGPASSWORD" psql -X -A -t -h "$QUORVEL_TEST_PGHOST" -p "$QUORVEL_TEST_PGPORT" \
             -U "$QUORVEL_TEST_PGUSER" -d postgres -c "select 'server ' || version()"

@@ -1,6 +1,7 @@
 # Sourced by test.sh: start_test_postgres creates a throwaway PostgreSQL 15 cluster
 # in a temporary folder, owned and run by the postgres OS user, listening on a free
-# loopback port, and stops and removes it on every exit path.
+# loopback port. stop_test_postgres stops and removes it: the caller's EXIT trap calls
+# it, set before the start so that a start that fails half-way is cleaned up too.
 pg_bin=/usr/lib/postgresql/15/bin
 
 as_postgres() {
@@ -20,7 +21,6 @@ free_port() {
 
 start_test_postgres() {
     pg_dir=$(mktemp -d /tmp/quorvel-pg.XXXXXX)
-    trap stop_test_postgres EXIT
     chown postgres: "$pg_dir"
     chmod 700 "$pg_dir"
     local password

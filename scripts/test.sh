@@ -6,12 +6,16 @@
 #    (scripts/test-pg-versions.sh), on a whole run only;
 # 2. a second build of the whole suite with AddressSanitizer (LeakSanitizer on) and
 #    UndefinedBehaviorSanitizer, and every test on it again;
-# 3. the libFuzzer programs of tests/fuzz, built with clang, each run for
-#    $QUORVEL_FUZZ_SECONDS (default 30) on a copy of its corpus; any crash fails;
+# 3. the libFuzzer programs of tests/fuzz, built with clang, each given
+#    $QUORVEL_FUZZ_SECONDS (default 30) of a core on a copy of its corpus; any crash fails;
 # 4. the Windows program cross-built with MinGW-w64 and packaged (scripts/build-windows.sh:
-#    Qt and libpq for Windows are built once, from the start beside the other stages, and
-#    kept in ~/.cache/quorvel), its test programs and the program end to end under
-#    Wine, and its installer.
+#    Qt and libpq for Windows are built once and kept in ~/.cache/quorvel), its test
+#    programs and the program end to end under Wine, and its installer.
+# The tests wait on servers, windows and time limits more than they compute: the builds
+# of the later stages run beside them, at a lower priority, and the tests run two at a
+# time (ctest -j2; those that share the test cluster or a fixed port still one at a time).
+# The Windows build starts first, at the lowest priority, because building Qt for it
+# from nothing takes most of an hour of processor time.
 # Arguments are passed to every ctest run (scripts/test.sh -L unit). Each stage's start
 # is printed as "== STAGE (HH:MM:SS)": scripts/ci-times.sh LOG tells the minutes.
 set -euo pipefail
@@ -19,38 +23,107 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 sanitize_build="$root/build-sanitize"
 fuzz_build="$root/build-fuzz"
+logs="$root/build-logs"
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
-# Each stage's start, which scripts/ci-times.sh reads back from the log.
-step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
-
-step "packages"
-"$root/scripts/packages.sh" test
-"$root/scripts/packages.sh" windows
-
+source "$root/scripts/steps.sh"
 source "$root/scripts/test-postgres.sh"
 
-start_test_postgres
+# Work started beside the stages, each in a process group of its own (so that one
+# signal stops it with everything it started) but in this session: on Linux every
+# session is a scheduling group of its own, where a lower priority would only order
+# processes inside that group.
+background_pids=()
+stop_background() {
+    local pid
+    for pid in "${background_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
+}
+# Whatever stage fails, nothing is left running: set before anything is started.
+trap 'stop_background; stop_test_postgres' EXIT
 
-# Qt and libpq for Windows build from the start, at the lowest priority: the tests run
-# one at a time and leave a core idle, which this takes. Reused when already built.
-toolchain_log="$root/build-windows/toolchain.log"
-mkdir -p "$root/build-windows"
-# A session of its own, so that stopping it stops its compilers too.
-setsid "$root/scripts/windows/build-toolchain.sh" >"$toolchain_log" 2>&1 &
-toolchain_pid=$!
-stop_toolchain() { kill -- "-$toolchain_pid" 2>/dev/null || true; }
-# Whatever stage fails, nothing is left running. This replaces the trap that
-# start_test_postgres set.
-trap 'stop_toolchain; stop_test_postgres' EXIT
+# in_background NAME NICE COMMAND...: runs COMMAND (a function or a program) at nice
+# value NICE, its output in $logs/NAME.log, and sets background_pid.
+in_background() {
+    local name=$1 nice_value=$2
+    shift 2
+    set -m
+    ( renice -n "$nice_value" -p "$BASHPID" >/dev/null; "$@" ) >"$logs/$name.log" 2>&1 &
+    background_pid=$!
+    set +m
+    background_pids+=("$background_pid")
+}
+# wait_for NAME PID: waits for what in_background started; when it failed, shows the
+# end of its log and fails the run.
+wait_for() {
+    step "waiting for $1"
+    wait "$2" || { tail -n 50 "$logs/$1.log"; echo "$1 failed; the whole log: $logs/$1.log" >&2; exit 1; }
+}
 
 run_ctest() {
-    (cd "$1" && ctest --output-on-failure --no-tests=error --timeout 600 "${@:2}")
+    (cd "$1" && ctest --output-on-failure --no-tests=error --timeout 600 --parallel 2 "${@:2}")
 }
+
+sanitizer_build() {
+    step "sanitizer build"
+    # What the tests need only: the benchmarks are built, and compiled, by the ordinary build.
+    cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+        -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+    cmake --build "$sanitize_build" --parallel 2
+    step "fuzz build"
+    cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+        -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
+    cmake --build "$fuzz_build" --parallel 2
+}
+
+# Runs every fuzz program at once, each on a copy of its corpus, for as long as gives
+# each $fuzz_seconds of one of the two cores.
+fuzz() {
+    # One program per source, so a program left in the build folder by a source since
+    # removed is not run.
+    local sources=("$root"/tests/fuzz/*_fuzz.cpp) source name pids=() failed=()
+    [ -e "${sources[0]}" ] || { echo "no fuzz programs in tests/fuzz" >&2; exit 1; }
+    local seconds=$(( (fuzz_seconds * ${#sources[@]} + 1) / 2 ))
+    step "fuzzing ${#sources[@]} programs for ${seconds}s"
+    for source in "${sources[@]}"; do
+        name=$(basename "$source" _fuzz.cpp)
+        rm -rf "$fuzz_build/corpus-$name"
+        mkdir "$fuzz_build/corpus-$name"
+        if [ -d "$root/tests/fuzz/corpus/$name" ]; then cp -R "$root/tests/fuzz/corpus/$name/." "$fuzz_build/corpus-$name/"; fi
+        # A crash leaves its input in the fuzz build folder, named in the output.
+        (cd "$fuzz_build" && exec "$fuzz_build/tests/fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=10 \
+            -rss_limit_mb=2048 -print_final_stats=1 "corpus-$name") >"$logs/fuzz-$name.log" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!sources[@]}"; do
+        name=$(basename "${sources[$i]}" _fuzz.cpp)
+        if wait "${pids[$i]}"; then
+            echo "$name: $(grep -h '^stat::number_of_executed_units' "$logs/fuzz-$name.log" | tr -s ' ')"
+            rm -rf "$fuzz_build/corpus-$name"
+        else
+            tail -n 40 "$logs/fuzz-$name.log"
+            failed+=("$name")
+        fi
+    done
+    [ ${#failed[@]} -eq 0 ] || { echo "fuzzing failed: ${failed[*]} (logs in $logs)" >&2; exit 1; }
+}
+
+step "packages"
+"$root/scripts/packages.sh" test windows
+mkdir -p "$logs"
+start_test_postgres
+
+# Qt and libpq for Windows (reused when already built), the cross build and its
+# packages: what the other stages leave idle, this takes.
+in_background windows-build 19 "$root/scripts/build-windows.sh"
+windows_build_pid=$background_pid
 
 step "ordinary build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON
 cmake --build "$build" --parallel 2
+
+in_background sanitizer-build 10 sanitizer_build
+sanitizer_build_pid=$background_pid
+
 step "tests"
 run_ctest "$build" "$@"
 # A run narrowed by ctest arguments (-L unit, -R ...) keeps to what they name.
@@ -59,39 +132,18 @@ if [ $# -eq 0 ]; then
     QUORVEL_BUILD_DIR="$build" "$root/scripts/test-pg-versions.sh"
 fi
 
-step "sanitizer build"
-# What the tests need only: the benchmarks are built, and compiled, by the ordinary build.
-cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-    -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
-cmake --build "$sanitize_build" --parallel 2
+wait_for sanitizer-build "$sanitizer_build_pid"
 step "tests under the sanitizers"
+# The fuzz programs are built with the sanitizers too, and run with the same options.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest "$sanitize_build" "$@"
+fuzz
 
-step "fuzz build"
-cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
-cmake --build "$fuzz_build" --parallel 2
-# One program per source, so a program left in the build folder by a source since
-# removed is not run.
-sources=("$root"/tests/fuzz/*_fuzz.cpp)
-[ -e "${sources[0]}" ] || { echo "no fuzz programs in tests/fuzz" >&2; exit 1; }
-for source in "${sources[@]}"; do
-    name=$(basename "$source" _fuzz.cpp)
-    step "fuzzing $name for ${fuzz_seconds}s"
-    corpus=$(mktemp -d)
-    if [ -d "$root/tests/fuzz/corpus/$name" ]; then cp -R "$root/tests/fuzz/corpus/$name/." "$corpus/"; fi
-    # A crash leaves its input in the fuzz build folder, named in the output.
-    (cd "$fuzz_build" && "$fuzz_build/tests/fuzz/${name}_fuzz" -max_total_time="$fuzz_seconds" -timeout=10 \
-        -rss_limit_mb=2048 -print_final_stats=1 "$corpus")
-    rm -rf "$corpus"
-done
-step "Windows toolchain"
-wait "$toolchain_pid" || { tail -n 50 "$toolchain_log"; echo "building Qt or libpq for Windows failed" >&2; exit 1; }
+wait_for windows-build "$windows_build_pid"
 # Which source versions were built (or had been), as the builds said.
-grep -h ': taking ' "$toolchain_log" || true
-step "Windows build and its tests under Wine"
-QUORVEL_BUILD_DIR="$build" "$root/scripts/build-windows.sh" --test "$@"
+grep -h ': taking ' "$logs/windows-build.log" || true
+step "Windows tests under Wine"
+QUORVEL_BUILD_DIR="$build" "$root/scripts/build-windows.sh" --test-only "$@"
 
 step "all passed"

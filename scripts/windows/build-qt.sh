@@ -23,7 +23,17 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # Nothing the program uses; each would cost build time.
          -no-opengl -no-dbus -no-icu -no-openssl -no-zstd -no-libjpeg -no-gif
          -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
-         -no-feature-vulkan -no-feature-ssl
+         -no-feature-vulkan -no-feature-ssl -no-freetype -no-feature-http -no-feature-networkdiskcache
+         -no-feature-localserver -no-feature-dnslookup -no-feature-networklistmanager
+         -no-feature-tuiotouch -no-feature-sessionmanager -no-feature-systemtrayicon
+         -no-feature-pdf -no-feature-movie -no-feature-undocommand -no-feature-syntaxhighlighter
+         -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+         # Widgets and dialogs the program has none of.
+         -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
+         -no-feature-fontcombobox -no-feature-dial -no-feature-lcdnumber -no-feature-splashscreen
+         -no-feature-toolbox -no-feature-keysequenceedit -no-feature-columnview -no-feature-datawidgetmapper
+         -no-feature-colordialog -no-feature-fontdialog -no-feature-filedialog -no-feature-wizard
+         -no-feature-errormessage
          # Direct2D compiles the platform plugin's sources a second time. Without it,
          # Qt 6.4 builds no DirectWrite font database for the platform plugin to link
          # against: text is drawn through GDI, as Windows' own dialogs draw it.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Tests the Windows build under Wine, on an Xvfb display of its own and a Brazilian
 # locale (windows-1252, dd/MM/yyyy), as scripts/build-windows.sh --test calls it:
-# 1. the test programs through ctest (CMake hands each to wine-run.sh), without those
+# 1. the test programs through ctest, two at a time (CMake hands each to wine-run.sh), without those
 #    labelled "live": they start psql and pyftpdlib as child processes, which a Windows
 #    program cannot wait for under Wine;
 # 2. the laid-out program end to end beside the Linux program and the Linux servers
@@ -20,7 +20,7 @@ shift
 : "${QUORVEL_VERSION:?set by scripts/build-windows.sh}"
 export QUORVEL_BUILD_DIR=${QUORVEL_BUILD_DIR:-$root/build}
 
-step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
+source "$root/scripts/steps.sh"
 
 if ! locale -a | grep -qi '^pt_BR\.utf-\?8$'; then
     localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
@@ -48,7 +48,7 @@ export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtm
 "$here/new-prefix.sh" --desktop --server
 
 step "Windows test programs under Wine"
-(cd "$build" && ctest --output-on-failure --no-tests=error --timeout 300 -LE live "$@")
+(cd "$build" && ctest --output-on-failure --no-tests=error --timeout 300 --parallel 2 -LE live "$@")
 
 step "the Windows program end to end under Wine"
 marker_library=$(find "$build/tests" -maxdepth 1 -name '*quorvel_marker_library.dll' | head -n 1)

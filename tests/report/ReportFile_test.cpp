@@ -24,14 +24,14 @@
 namespace {
 
 #ifdef Q_OS_UNIX
-const QString reportName = QStringLiteral("relatorio.txt");
-const QByteArray reportBytes("01/03/2018;EQUIPE A;ANA;1\r\n");
+const QString fileName = QStringLiteral("relatorio.txt");
+const QByteArray fileBytes("01/03/2018;EQUIPE A;ANA;1\r\n");
 
 class ReportFileRead : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
-    QString path(const QString& name = reportName) const { return QDir(dir_.path()).filePath(name); }
+    QString path(const QString& name = fileName) const { return QDir(dir_.path()).filePath(name); }
 
     // Creates the file as the writer does and writes the report into it.
     ReportFile created()
@@ -40,7 +40,7 @@ protected:
         int error = 0;
         const qintptr fd = file.createForWriting(error);
         EXPECT_GE(fd, 0) << "error " << error;
-        EXPECT_EQ(::write(int(fd), reportBytes.constData(), size_t(reportBytes.size())), reportBytes.size());
+        EXPECT_EQ(::write(int(fd), fileBytes.constData(), size_t(fileBytes.size())), fileBytes.size());
         ::close(int(fd));
         return file;
     }
@@ -72,7 +72,7 @@ TEST_F(ReportFileRead, TheCreatedFileIsRead)
 {
     const ReportFile file = created();
     EXPECT_TRUE(file.wasCreated());
-    EXPECT_EQ(readBack(file), QString::fromLatin1(reportBytes));
+    EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes));
 }
 
 // Written to in place after creation, it is still the same file.
@@ -83,7 +83,7 @@ TEST_F(ReportFileRead, TheCreatedFileIsReadWhateverItHoldsNow)
     ASSERT_TRUE(same.open(QIODevice::Append));
     same.write("02/03/2018;EQUIPE A;ANA;2\r\n");
     same.close();
-    EXPECT_EQ(readBack(file), QString::fromLatin1(reportBytes + "02/03/2018;EQUIPE A;ANA;2\r\n"));
+    EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes + "02/03/2018;EQUIPE A;ANA;2\r\n"));
 }
 
 // Between creation and publishing, the name is made to point elsewhere: what is sent
@@ -101,17 +101,17 @@ TEST_F(ReportFileRead, ASwappedNameStillReadsTheCreatedFile)
             break;
         case Swap::OtherRegularFile:
             // A new file under the same name, which may even get the old inode number.
-            writeFile(reportName, "PLANTADO\r\n");
+            writeFile(fileName, "PLANTADO\r\n");
             break;
         }
-        EXPECT_EQ(readBack(file), QString::fromLatin1(reportBytes)) << int(swap);
+        EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes)) << int(swap);
         ASSERT_TRUE(QFile::remove(path()));
     }
 }
 
 TEST_F(ReportFileRead, WithoutCreationAnEarlierFileOfTheUsersOwnIsRead)
 {
-    writeFile(reportName, "anterior\r\n");
+    writeFile(fileName, "anterior\r\n");
     const ReportFile file(path());
     EXPECT_FALSE(file.wasCreated());
     EXPECT_EQ(readBack(file), QStringLiteral("anterior\r\n"));
@@ -124,18 +124,18 @@ TEST_F(ReportFileRead, WithoutCreationAMissingFileSaysSo)
 }
 
 // Without creation, nothing but a regular file of the user's own is read.
-struct PlantedCase {
+struct PlantedFileCase {
     const char* name;
     Planted what;
 };
 
-void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PlantedFileCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportFileReadPlanted : public ReportFileRead, public ::testing::WithParamInterface<PlantedCase> {};
+class ReportFileReadPlanted : public ReportFileRead, public ::testing::WithParamInterface<PlantedFileCase> {};
 
 TEST_P(ReportFileReadPlanted, IsRefusedWithoutBlocking)
 {
-    const PlantedFile planted(dir_.path(), reportName, GetParam().what);
+    const PlantedFile planted(dir_.path(), fileName, GetParam().what);
     if (!planted.failure().isEmpty()) {
         GTEST_SKIP() << qPrintable(planted.failure());
     }
@@ -153,12 +153,12 @@ TEST_P(ReportFileReadPlanted, IsRefusedWithoutBlocking)
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, ReportFileReadPlanted,
-    ::testing::Values(PlantedCase{"LinkToAnotherFile", Planted::LinkToAnotherFile},
-                      PlantedCase{"DanglingLink", Planted::DanglingLink},
-                      PlantedCase{"Fifo", Planted::Fifo},
-                      PlantedCase{"HardLinkToAnotherFile", Planted::HardLinkToAnotherFile},
-                      PlantedCase{"ForeignOwnedFile", Planted::ForeignOwnedFile},
-                      PlantedCase{"Folder", Planted::Folder}),
+    ::testing::Values(PlantedFileCase{"LinkToAnotherFile", Planted::LinkToAnotherFile},
+                      PlantedFileCase{"DanglingLink", Planted::DanglingLink},
+                      PlantedFileCase{"Fifo", Planted::Fifo},
+                      PlantedFileCase{"HardLinkToAnotherFile", Planted::HardLinkToAnotherFile},
+                      PlantedFileCase{"ForeignOwnedFile", Planted::ForeignOwnedFile},
+                      PlantedFileCase{"Folder", Planted::Folder}),
     [](const auto& info) { return std::string(info.param.name); });
 #endif
 

@@ -28,8 +28,8 @@
 
 namespace {
 
-const QString siteBaseUrl = QStringLiteral("https://reports.example");
-const QString viewerPrefix = siteBaseUrl + QStringLiteral("/quorvel?f=");
+const QString dropBoxSiteUrl = QStringLiteral("https://reports.example");
+const QString dropBoxViewerPrefix = dropBoxSiteUrl + QStringLiteral("/quorvel?f=");
 // A report as a Windows installation sends it: CR LF, windows-1252 bytes.
 const QByteArray reportBytes("01/01/2018;EQUIPE S\xC3O JOS\xC9;Jos\xE9 da Concei\xE7\xE3o;3\r\n"
                              "02/01/2018;EQUIPE S\xC3O JOS\xC9;Ana L\xFA\x63ia;1\r\n");
@@ -100,7 +100,7 @@ protected:
         file.close();
         publisher_.publish(ReportFile(local));
         EXPECT_EQ(browser_.opened.size(), 1);
-        return browser_.opened.value(0).mid(viewerPrefix.size());
+        return browser_.opened.value(0).mid(dropBoxViewerPrefix.size());
     }
 
     // Logs in and changes into the report folder, as publishing does.
@@ -122,7 +122,7 @@ protected:
     QTemporaryDir work_;
     FtpClient client_;
     RecordingBrowser browser_;
-    FtpPublisher publisher_{client_, browser_, siteBaseUrl};
+    FtpPublisher publisher_{client_, browser_, dropBoxSiteUrl};
 };
 
 TEST_F(DropBoxTest, StoresTheReportForTheReportServersGroupOnly)

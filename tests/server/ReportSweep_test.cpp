@@ -13,7 +13,7 @@
 namespace {
 
 const QString script = QStringLiteral(QUORVEL_TEST_DATA_DIR "/../../server/sweep-reports.sh");
-const QString report = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
+const QString sweptName = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
 const int retentionDays = 400;
 const int runLimitMs = 30000;
 
@@ -29,18 +29,18 @@ struct Entry {
 TEST(ReportSweep, RemovesOtherNamesAndReportsPastTheRetention)
 {
     const Entry table[] = {
-        {"a new report", report, 0, true},
+        {"a new report", sweptName, 0, true},
         {"a report just inside the retention", QStringLiteral("00000000-0000-0000-0000-000000000001"),
          retentionDays - 1, true},
         {"a report past the retention", QStringLiteral("00000000-0000-0000-0000-000000000002"), retentionDays + 1,
          false},
-        {"a report's name in lower case", report.toLower(), 0, false},
+        {"a report's name in lower case", sweptName.toLower(), 0, false},
         {"web server settings", QStringLiteral(".htaccess"), 0, false},
         {"an index page", QStringLiteral("index.html"), 0, false},
-        {"a report's name with a line feed", report.left(35) + u'\n', 0, false},
-        {"a report's name with a carriage return", u'\r' + report.mid(1), 0, false},
-        {"a report's name and more", report + QStringLiteral("0"), 0, false},
-        {"a report's name with a blank", QString(report).replace(8, 1, u' '), 0, false},
+        {"a report's name with a line feed", sweptName.left(35) + u'\n', 0, false},
+        {"a report's name with a carriage return", u'\r' + sweptName.mid(1), 0, false},
+        {"a report's name and more", sweptName + QStringLiteral("0"), 0, false},
+        {"a report's name with a blank", QString(sweptName).replace(8, 1, u' '), 0, false},
     };
 
     QTemporaryDir dir;
@@ -71,7 +71,7 @@ TEST(ReportSweep, RefusesARetentionThatIsNotAWholeNumber)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath(report));
+    QFile file(dir.filePath(sweptName));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (const QString& days : {QString(), QStringLiteral("-1"), QStringLiteral("1 -o -true")}) {
         SCOPED_TRACE(days.toStdString());

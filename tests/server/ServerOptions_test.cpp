@@ -11,7 +11,7 @@ namespace {
 
 using Action = ServerOptions::Action;
 
-struct Case {
+struct OptionsCase {
     const char* name;
     QStringList args;
     Action action;
@@ -21,13 +21,13 @@ struct Case {
     const char* error;   // with Refuse
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
-class ServerOptionsTest : public ::testing::TestWithParam<Case> {};
+class ServerOptionsTest : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(ServerOptionsTest, ReadsTheCommandLine)
 {
-    const Case& c = GetParam();
+    const OptionsCase& c = GetParam();
     const ServerOptions options = ServerOptions::parse(c.args);
     ASSERT_EQ(options.action, c.action);
     switch (c.action) {
@@ -51,33 +51,33 @@ const QString listen = QStringLiteral("--listen");
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ServerOptionsTest,
     ::testing::Values(
-        Case{"Defaults", {}, Action::Serve, "/srv/quorvel", "127.0.0.1", 8080, ""},
-        Case{"BothGiven", {root, QStringLiteral("/tmp/r"), listen, QStringLiteral("0.0.0.0:80")},
+        OptionsCase{"Defaults", {}, Action::Serve, "/srv/quorvel", "127.0.0.1", 8080, ""},
+        OptionsCase{"BothGiven", {root, QStringLiteral("/tmp/r"), listen, QStringLiteral("0.0.0.0:80")},
              Action::Serve, "/tmp/r", "0.0.0.0", 80, ""},
-        Case{"WithEquals", {QStringLiteral("--root=/tmp/r"), QStringLiteral("--listen=127.0.0.2:0")},
+        OptionsCase{"WithEquals", {QStringLiteral("--root=/tmp/r"), QStringLiteral("--listen=127.0.0.2:0")},
              Action::Serve, "/tmp/r", "127.0.0.2", 0, ""},
-        Case{"IPv6InBrackets", {listen, QStringLiteral("[::1]:8443")}, Action::Serve, "/srv/quorvel", "::1", 8443, ""},
-        Case{"LastOneCounts", {root, QStringLiteral("/a"), root, QStringLiteral("/b")},
+        OptionsCase{"IPv6InBrackets", {listen, QStringLiteral("[::1]:8443")}, Action::Serve, "/srv/quorvel", "::1", 8443, ""},
+        OptionsCase{"LastOneCounts", {root, QStringLiteral("/a"), root, QStringLiteral("/b")},
              Action::Serve, "/b", "127.0.0.1", 8080, ""},
-        Case{"Help", {root, QStringLiteral("/a"), QStringLiteral("--help")}, Action::Help, "", "", 0, ""},
-        Case{"Version", {QStringLiteral("--version")}, Action::Version, "", "", 0, ""},
-        Case{"UnknownOption", {QStringLiteral("--port"), QStringLiteral("80")}, Action::Refuse, "", "", 0,
+        OptionsCase{"Help", {root, QStringLiteral("/a"), QStringLiteral("--help")}, Action::Help, "", "", 0, ""},
+        OptionsCase{"Version", {QStringLiteral("--version")}, Action::Version, "", "", 0, ""},
+        OptionsCase{"UnknownOption", {QStringLiteral("--port"), QStringLiteral("80")}, Action::Refuse, "", "", 0,
              "unknown option '--port'"},
-        Case{"AWordThatIsNoOption", {QStringLiteral("/srv/quorvel")}, Action::Refuse, "", "", 0,
+        OptionsCase{"AWordThatIsNoOption", {QStringLiteral("/srv/quorvel")}, Action::Refuse, "", "", 0,
              "unknown option '/srv/quorvel'"},
-        Case{"RootWithoutValue", {root}, Action::Refuse, "", "", 0, "--root needs a value"},
-        Case{"EmptyRoot", {QStringLiteral("--root=")}, Action::Refuse, "", "", 0, "--root needs a folder"},
-        Case{"ListenWithoutPort", {listen, QStringLiteral("127.0.0.1")}, Action::Refuse, "", "", 0,
+        OptionsCase{"RootWithoutValue", {root}, Action::Refuse, "", "", 0, "--root needs a value"},
+        OptionsCase{"EmptyRoot", {QStringLiteral("--root=")}, Action::Refuse, "", "", 0, "--root needs a folder"},
+        OptionsCase{"ListenWithoutPort", {listen, QStringLiteral("127.0.0.1")}, Action::Refuse, "", "", 0,
              "--listen '127.0.0.1' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
-        Case{"PortTooLarge", {listen, QStringLiteral("127.0.0.1:65536")}, Action::Refuse, "", "", 0,
+        OptionsCase{"PortTooLarge", {listen, QStringLiteral("127.0.0.1:65536")}, Action::Refuse, "", "", 0,
              "--listen '127.0.0.1:65536' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
-        Case{"PortWithSign", {listen, QStringLiteral("127.0.0.1:+80")}, Action::Refuse, "", "", 0,
+        OptionsCase{"PortWithSign", {listen, QStringLiteral("127.0.0.1:+80")}, Action::Refuse, "", "", 0,
              "--listen '127.0.0.1:+80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
-        Case{"HostName", {listen, QStringLiteral("localhost:80")}, Action::Refuse, "", "", 0,
+        OptionsCase{"HostName", {listen, QStringLiteral("localhost:80")}, Action::Refuse, "", "", 0,
              "--listen 'localhost:80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
-        Case{"IPv6WithoutBrackets", {listen, QStringLiteral("::1:80")}, Action::Refuse, "", "", 0,
+        OptionsCase{"IPv6WithoutBrackets", {listen, QStringLiteral("::1:80")}, Action::Refuse, "", "", 0,
              "--listen '::1:80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
-        Case{"HelpWithValue", {QStringLiteral("--help=x")}, Action::Refuse, "", "", 0, "unknown option '--help=x'"}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+        OptionsCase{"HelpWithValue", {QStringLiteral("--help=x")}, Action::Refuse, "", "", 0, "unknown option '--help=x'"}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
 
 } // namespace

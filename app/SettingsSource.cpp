@@ -10,8 +10,9 @@
 #include <utility>
 
 #ifdef Q_OS_UNIX
+#include "common/PosixOpen.h"
+
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -77,23 +78,19 @@ FileCheck checkFile(const QString& path)
     FileCheck check;
     QByteArray start;
 #ifdef Q_OS_UNIX
-    int fd = -1;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    const FileDescriptor fd = PosixOpen::openAt(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NONBLOCK);
+    if (!fd.isOpen()) {
         if (errno == ENOENT)
             return check;
         throw Failure(QStringLiteral("Não foi possível ler o arquivo de configurações \"%1\"").arg(path));
     }
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    const bool regular = ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
     if (regular) {
         start.resize(utf16Probe);
-        const ssize_t got = ::read(fd, start.data(), size_t(start.size()));
+        const ssize_t got = ::read(fd.get(), start.data(), size_t(start.size()));
         start.resize(got > 0 ? qsizetype(got) : 0);
     }
-    ::close(fd);
     if (!regular)
         throw Failure(QStringLiteral("O arquivo de configurações \"%1\" não é um arquivo comum").arg(path));
     check.openToOthers = status.st_mode & (S_IRWXG | S_IRWXO);

@@ -84,7 +84,19 @@ TForm1::TForm1(Services services, QWidget* parent)
     auto* client = new QWidget(this);
     client->setFixedSize(664, 416);
     setCentralWidget(client);
+    createControls(client);
+    createMenu();
+    // The window is as large as the menu bar and the fixed client area, no larger.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
+    nameObjects();
+    orderTabs();
+    connectHandlers();
+}
+
+// The controls of the client area, where the original form has them.
+void TForm1::createControls(QWidget* client)
+{
     Button4 = new FormButton(QStringLiteral("Criar Relatório"), client);
     Button4->setGeometry(21, 273, 161, 44);
     edAno = selector({QStringLiteral("2018"), QStringLiteral("2017"), QStringLiteral("2016")}, true,
@@ -117,39 +129,50 @@ TForm1::TForm1(Services services, QWidget* parent)
     ComboBox1 = selector({QStringLiteral("AGENTES DE SAÚDE")}, false, QRect(24, 194, 209, 31), client);
     Label7 = stepLabel(QStringLiteral("3. Selecione os profissionais"), QPoint(272, 197), client);
     Label8 = stepLabel(QStringLiteral("4. Clique em Criar relatório"), QPoint(216, 282), client);
+}
 
-    // The menu bar keeps the system's menu font and stays inside the window, above
-    // the client area, also on desktops with a global menu.
+// The menu bar keeps the system's menu font and stays inside the window, above the
+// client area, also on desktops with a global menu.
+void TForm1::createMenu()
+{
     MainMenu1 = menuBar();
     MainMenu1->setNativeMenuBar(false);
     MainMenu1->setFont(QApplication::font(MainMenu1));
     NotasdaVerso1 = new QAction(QStringLiteral("&Notas da Versão"), this);
     MainMenu1->addAction(NotasdaVerso1);
+}
 
-    // The window is as large as the menu bar and the fixed client area, no larger.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+// Each object is named as its field, as the tests and accessibility tools find it.
+void TForm1::nameObjects()
+{
+    const std::pair<QObject*, QLatin1StringView> names[] = {
+        {this, QLatin1StringView("Form1")},
+        {Button4, QLatin1StringView("Button4")},
+        {edAno, QLatin1StringView("edAno")},
+        {edMes, QLatin1StringView("edMes")},
+        {Label2, QLatin1StringView("Label2")},
+        {Label3, QLatin1StringView("Label3")},
+        {Label1, QLatin1StringView("Label1")},
+        {edIp, QLatin1StringView("edIp")},
+        {edIp->editLabel(), QLatin1StringView("edIpLabel")},
+        {edPorta, QLatin1StringView("edPorta")},
+        {edPorta->editLabel(), QLatin1StringView("edPortaLabel")},
+        {Conectar, QLatin1StringView("Conectar")},
+        {Label4, QLatin1StringView("Label4")},
+        {Label5, QLatin1StringView("Label5")},
+        {Label6, QLatin1StringView("Label6")},
+        {ComboBox1, QLatin1StringView("ComboBox1")},
+        {Label7, QLatin1StringView("Label7")},
+        {Label8, QLatin1StringView("Label8")},
+        {MainMenu1, QLatin1StringView("MainMenu1")},
+        {NotasdaVerso1, QLatin1StringView("NotasdaVerso1")},
+    };
+    for (const auto& [object, name] : names)
+        object->setObjectName(QString(name));
+}
 
-    setObjectName(QStringLiteral("Form1"));
-    Button4->setObjectName(QStringLiteral("Button4"));
-    edAno->setObjectName(QStringLiteral("edAno"));
-    edMes->setObjectName(QStringLiteral("edMes"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    edIp->setObjectName(QStringLiteral("edIp"));
-    edIp->editLabel()->setObjectName(QStringLiteral("edIpLabel"));
-    edPorta->setObjectName(QStringLiteral("edPorta"));
-    edPorta->editLabel()->setObjectName(QStringLiteral("edPortaLabel"));
-    Conectar->setObjectName(QStringLiteral("Conectar"));
-    Label4->setObjectName(QStringLiteral("Label4"));
-    Label5->setObjectName(QStringLiteral("Label5"));
-    Label6->setObjectName(QStringLiteral("Label6"));
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label8->setObjectName(QStringLiteral("Label8"));
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    NotasdaVerso1->setObjectName(QStringLiteral("NotasdaVerso1"));
-
+void TForm1::orderTabs()
+{
     QWidget::setTabOrder(Button4, edAno);
     QWidget::setTabOrder(edAno, edMes);
     QWidget::setTabOrder(edMes, edIp);
@@ -157,7 +180,10 @@ TForm1::TForm1(Services services, QWidget* parent)
     QWidget::setTabOrder(edPorta, Conectar);
     QWidget::setTabOrder(Conectar, ComboBox1);
     Button4->setFocus();
+}
 
+void TForm1::connectHandlers()
+{
     connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(Conectar, &QPushButton::clicked, this, &TForm1::ConectarClick);
     connect(Label1, &FormLabel::clicked, this, &TForm1::Label1Click);

@@ -80,6 +80,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The constructor's steps, in order.
+    void createControls(QWidget* client);
+    void createMenu();
+    void nameObjects();
+    void orderTabs();
+    void connectHandlers();
+
     void runConnect(const QString& ip, const QString& port);
     void runReport(const QString& month, const QString& year);
 

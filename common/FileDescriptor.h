@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 // A POSIX file descriptor that closes itself; -1 holds nothing.
 class FileDescriptor {
 public:
@@ -13,17 +15,19 @@ public:
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
 
+    bool isOpen() const noexcept { return fd_ >= 0; }
     int get() const noexcept { return fd_; }
     // Hands the descriptor to the caller, who closes it from now on.
-    int release() noexcept
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
+    int release() noexcept { return std::exchange(fd_, -1); }
     // Closes what is held and holds fd instead.
-    void reset(int fd) noexcept
+    void reset(int fd = -1) noexcept
     {
         FileDescriptor old(fd_);
         fd_ = fd;

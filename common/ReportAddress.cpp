@@ -7,6 +7,14 @@ QString ReportAddress::pageAddress(QStringView siteBaseUrl, QStringView name)
     return address;
 }
 
+QString ReportAddress::spreadsheetAddressFromPage(QStringView name)
+{
+    // The page is at pagePath, so the spreadsheet's path is taken relative to the root.
+    QString address = QStringView(spreadsheetPath).sliced(1).toString();
+    address.append(u'?').append(nameKey).append(u'=').append(name);
+    return address;
+}
+
 bool ReportAddress::isReportName(QStringView text)
 {
     constexpr QStringView shape = u"xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx";

@@ -22,6 +22,10 @@ inline constexpr char16_t nameKey[] = u"f";
 // trailing "/").
 QString pageAddress(QStringView siteBaseUrl, QStringView name);
 
+// The address of the spreadsheet of the report called name, relative to its page's
+// address, so that the link still works behind a proxy that adds a prefix.
+QString spreadsheetAddressFromPage(QStringView name);
+
 // Whether text is a report's name as the desktop program makes it: 36 characters,
 // groups of 8, 4, 4, 4 and 12 hexadecimal digits (either case; the program writes
 // upper case) joined by "-". Such a name holds no separator, dot, percent sign or

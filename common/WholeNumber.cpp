@@ -3,68 +3,52 @@
 #include "common/Failure.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <limits>
 #include <optional>
 
 namespace {
 
-std::optional<qint32> parse(const QString& text)
+// The value of a hexadecimal digit, or -1.
+int hexDigit(char16_t c)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == u' ')
-        ++i;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
 
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
+// At most eight significant hexadecimal digits, read as a 32-bit pattern; negating it
+// wraps like the 32-bit arithmetic it stands for.
+std::optional<qint32> parseHex(QStringView digits, bool negative)
+{
+    quint32 value = 0;
+    int significant = 0;
+    for (const QChar c : digits) {
+        const int digit = hexDigit(c.unicode());
+        if (digit < 0)
+            return std::nullopt;
+        if (significant > 0 || digit != 0)
+            ++significant;
+        if (significant > 8)
+            return std::nullopt;
+        value = (value << 4) | quint32(digit);
     }
+    return negative ? static_cast<qint32>(0u - value) : static_cast<qint32>(value);
+}
 
-    bool hex = false;
-    if (i < n && (text[i] == u'$' || text[i] == u'x' || text[i] == u'X')) {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X')) {
-        hex = true;
-        i += 2;
-    }
-
-    if (i == n)
-        return std::nullopt;
-
-    if (hex) {
-        quint32 value = 0;
-        int significant = 0;
-        for (; i < n; ++i) {
-            const char16_t c = text[i].unicode();
-            int digit;
-            if (c >= u'0' && c <= u'9')
-                digit = c - u'0';
-            else if (c >= u'a' && c <= u'f')
-                digit = c - u'a' + 10;
-            else if (c >= u'A' && c <= u'F')
-                digit = c - u'A' + 10;
-            else
-                return std::nullopt;
-            if (significant > 0 || digit != 0)
-                ++significant;
-            if (significant > 8)
-                return std::nullopt;
-            value = (value << 4) | quint32(digit);
-        }
-        const auto pattern = static_cast<qint32>(value);
-        // Negating the pattern wraps like the 32-bit arithmetic it stands for.
-        return negative ? static_cast<qint32>(0u - value) : pattern;
-    }
-
+// Decimal digits within the 32-bit range, −2147483648 included.
+std::optional<qint32> parseDecimal(QStringView digits, bool negative)
+{
     qint64 value = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
+    for (const QChar c : digits) {
         if (c < u'0' || c > u'9')
             return std::nullopt;
-        value = value * 10 + (c - u'0');
+        value = value * 10 + (c.unicode() - u'0');
         if (value > qint64(1) << 31)
             return std::nullopt;
     }
@@ -73,6 +57,31 @@ std::optional<qint32> parse(const QString& text)
     if (value > std::numeric_limits<qint32>::max())
         return std::nullopt;
     return static_cast<qint32>(value);
+}
+
+std::optional<qint32> parse(QStringView text)
+{
+    while (text.startsWith(u' '))
+        text = text.sliced(1);
+
+    bool negative = false;
+    if (text.startsWith(u'+') || text.startsWith(u'-')) {
+        negative = text.front() == u'-';
+        text = text.sliced(1);
+    }
+
+    bool hex = false;
+    if (text.startsWith(u'$') || text.startsWith(u'x') || text.startsWith(u'X')) {
+        hex = true;
+        text = text.sliced(1);
+    } else if (text.startsWith(u"0x") || text.startsWith(u"0X")) {
+        hex = true;
+        text = text.sliced(2);
+    }
+
+    if (text.isEmpty())
+        return std::nullopt;
+    return hex ? parseHex(text, negative) : parseDecimal(text, negative);
 }
 
 } // namespace

@@ -50,9 +50,9 @@ LoadedLibrary* LibraryLoader::openAt(const QString& absolutePath)
     static std::mutex mutex;
     static std::map<std::pair<dev_t, ino_t>, void*> loadedFiles;
 
-    FileDescriptor fd(openTrustedFile(absolutePath));
+    FileDescriptor fd = openTrustedFile(absolutePath);
     struct stat st {};
-    if (fd.get() < 0 || fstat(fd.get(), &st) != 0)
+    if (!fd.isOpen() || fstat(fd.get(), &st) != 0)
         return nullptr;
     const std::lock_guard<std::mutex> lock(mutex);
     const auto key = std::make_pair(st.st_dev, st.st_ino);

@@ -1,6 +1,6 @@
 #include "db/TrustedFile.h"
 
-#include "common/FileDescriptor.h"
+#include "common/PosixOpen.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +13,8 @@
 namespace {
 
 // A folder is opened to be checked and searched, not read: one the user may only pass
-// through (mode 0711) is fine. O_PATH is Linux's; elsewhere reading is needed.
-#ifdef O_PATH
-constexpr int kFolderAccess = O_PATH;
-#else
-constexpr int kFolderAccess = O_RDONLY;
-#endif
+// through (mode 0711) is fine.
+constexpr int folderAccess = PosixOpen::searchOnlyFolder | O_DIRECTORY;
 
 bool ownedByRootOrUser(const struct stat& st)
 {
@@ -45,29 +41,27 @@ bool trustedFile(int fd)
 
 } // namespace
 
-int openTrustedFile(const QString& path)
+FileDescriptor openTrustedFile(const QString& path)
 {
     const QString clean = QDir::cleanPath(path);
     if (!clean.startsWith(u'/'))
-        return -1;
+        return FileDescriptor();
     QStringList steps = clean.split(u'/', Qt::SkipEmptyParts);
     if (steps.isEmpty())
-        return -1;
+        return FileDescriptor();
     const QByteArray fileName = QFile::encodeName(steps.takeLast());
 
-    FileDescriptor folder(::open("/", kFolderAccess | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0 || !trustedFolder(folder.get()))
-        return -1;
+    FileDescriptor folder = PosixOpen::openAt(AT_FDCWD, QByteArrayLiteral("/"), folderAccess);
+    if (!folder.isOpen() || !trustedFolder(folder.get()))
+        return FileDescriptor();
     for (const QString& step : steps) {
-        folder.reset(::openat(folder.get(), QFile::encodeName(step).constData(),
-                              kFolderAccess | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (folder.get() < 0 || !trustedFolder(folder.get()))
-            return -1;
+        folder = PosixOpen::openAt(folder.get(), QFile::encodeName(step), folderAccess | O_NOFOLLOW);
+        if (!folder.isOpen() || !trustedFolder(folder.get()))
+            return FileDescriptor();
     }
     // Non-blocking, so that a FIFO planted under the name is refused rather than waited on.
-    FileDescriptor file(::openat(folder.get(), fileName.constData(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0 || !trustedFile(file.get()))
-        return -1;
-    return file.release();
+    FileDescriptor file = PosixOpen::openAt(folder.get(), fileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (!file.isOpen() || !trustedFile(file.get()))
+        return FileDescriptor();
+    return file;
 }

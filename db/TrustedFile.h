@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FileDescriptor.h"
+
 #include <QString>
 
 // POSIX only. Opens `path` for reading only when nobody but root and the effective
@@ -12,6 +14,6 @@
 // - no step is a symbolic link.
 // Each step is opened relative to the folder before it without following links, so
 // the file checked is the file opened even if names are swapped meanwhile. A path
-// that is not absolute is refused. Returns the open, close-on-exec descriptor, or -1
-// when a step cannot be opened or fails a check.
-int openTrustedFile(const QString& path);
+// that is not absolute is refused. Returns the open, close-on-exec descriptor, or one
+// that holds nothing when a step cannot be opened or fails a check.
+FileDescriptor openTrustedFile(const QString& path);

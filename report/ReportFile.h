@@ -1,7 +1,8 @@
 #pragma once
 
+#include "report/NativeFile.h"
+
 #include <QString>
-#include <QtGlobal>
 
 #include <memory>
 
@@ -14,7 +15,8 @@ class QFile;
 //
 // Our file is a regular file, not a symbolic link, with one name only, owned by the
 // user running the program. When creation failed (or never ran), an earlier file of
-// that name is read only when it is such a file.
+// that name is read only when it is such a file. How each system checks that is in
+// ReportFile_posix.cpp and ReportFile_win.cpp.
 class ReportFile {
 public:
     static QString defaultName() { return QStringLiteral("relatorio.txt"); }
@@ -27,12 +29,11 @@ public:
     bool wasCreated() const noexcept { return created_ != nullptr; }
 
     // Creates the file, or empties an existing one of our own, for writing, without
-    // following a link and without blocking on a FIFO. Returns the descriptor (a
-    // HANDLE on Windows) for the caller to close, or -1 with the system's error number
-    // in error; a file that is not ours gives the number of denied access. Forgets any
-    // earlier creation first, and holds the new file open until this object and its
-    // copies are gone.
-    qintptr createForWriting(int& error);
+    // following a link and without blocking on a FIFO, and returns it open for
+    // writing. Raises Failure(NativeFile::failureText(the system's error)); a file
+    // that is not ours is denied access. Forgets any earlier creation first, and holds
+    // the new file open for reading until this object and its copies are gone.
+    NativeFile createForWriting();
 
     // Opens the file for reading from its first byte: the created one when there was a
     // creation, else an earlier one of our own under the name, shared for reading and
@@ -41,8 +42,15 @@ public:
     std::unique_ptr<QFile> openForReading() const;
 
 private:
-    class HeldFile;
+    // The system's error number of denied access.
+    static const int deniedAccess;
+
+    // A run-time library descriptor of the file to read, at its first byte, for
+    // openForReading; raises its failures.
+    int readableDescriptor() const;
+    // "Cannot open file "<full path>". <system text>", as the run-time library says it.
+    static QString cannotOpen(const QString& name, int error);
 
     QString name_;
-    std::shared_ptr<const HeldFile> created_;
+    std::shared_ptr<const NativeFile> created_;
 };

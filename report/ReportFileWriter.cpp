@@ -7,19 +7,10 @@
 #include <QDateTime>
 #include <QVariant>
 
-#include <algorithm>
 #include <utility>
-
-#if defined(Q_OS_WIN)
-#include <qt_windows.h>
-#else
-#include <cerrno>
-#include <unistd.h>
-#endif
 
 namespace {
 
-constexpr qintptr noFile = -1;
 // Lines are collected in memory and written in pieces of about this size.
 constexpr qsizetype flushThreshold = 64 * 1024;
 
@@ -29,53 +20,6 @@ QString conversionFailure(const QVariant& value, QLatin1StringView target)
         value.isNull() ? QLatin1StringView("Null") : QLatin1StringView(value.metaType().name());
     return QStringLiteral("Could not convert variant of type (%1) into type (%2)")
         .arg(source, target);
-}
-
-// Denied access has a text of its own; every other system error is shown by number.
-// A read-only file system is not denied access (Windows reports a write-protected
-// medium by a number of its own, too).
-QString fileFailure(int error)
-{
-#if defined(Q_OS_WIN)
-    const bool denied = error == ERROR_ACCESS_DENIED;
-#else
-    const bool denied = error == EACCES || error == EPERM;
-#endif
-    return denied ? QStringLiteral("File access denied") : QStringLiteral("I/O error %1").arg(error);
-}
-
-// Returns 0, or the system's error number when not all bytes were written.
-int writeAll(qintptr file, const char* data, qsizetype size)
-{
-    while (size > 0) {
-#if defined(Q_OS_WIN)
-        DWORD written = 0;
-        const DWORD piece = DWORD(std::min<qsizetype>(size, qsizetype(1) << 30));
-        if (!WriteFile(reinterpret_cast<HANDLE>(file), data, piece, &written, nullptr))
-            return int(GetLastError());
-#else
-        const ssize_t written = ::write(int(file), data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-#endif
-        data += written;
-        size -= qsizetype(written);
-    }
-    return 0;
-}
-
-// Returns 0 or the system's error number; the file is released either way.
-int closeFile(qintptr file)
-{
-#if defined(Q_OS_WIN)
-    return CloseHandle(reinterpret_cast<HANDLE>(file)) ? 0 : int(GetLastError());
-#else
-    // Linux releases the descriptor even when close reports EINTR, so no retry.
-    return ::close(int(file)) == 0 || errno == EINTR ? 0 : errno;
-#endif
 }
 
 } // namespace
@@ -95,7 +39,7 @@ ReportFileWriter::~ReportFileWriter()
 
 bool ReportFileWriter::isOpen() const noexcept
 {
-    return file_ != noFile;
+    return file_.isOpen();
 }
 
 ReportFile ReportFileWriter::file() const
@@ -113,10 +57,7 @@ void ReportFileWriter::create()
         codePage_ = std::move(codePage);
     }
     dateTexts_.clear();
-    int error = 0;
-    file_ = reportFile_.createForWriting(error);
-    if (file_ == noFile)
-        throw Failure(fileFailure(error));
+    file_ = reportFile_.createForWriting();
 }
 
 void ReportFileWriter::writeRow(const QVariant& date, const QVariant& team,
@@ -180,9 +121,9 @@ void ReportFileWriter::close()
     if (!isOpen())
         return;
     flush();
-    const int error = closeFile(std::exchange(file_, noFile));
+    const int error = file_.close();
     if (error != 0)
-        throw Failure(fileFailure(error));
+        throw Failure(NativeFile::failureText(error));
 }
 
 // Converts the pending lines to the code page in one piece, which costs far less than
@@ -198,10 +139,10 @@ void ReportFileWriter::encodePending()
 void ReportFileWriter::flush()
 {
     encodePending();
-    const int error = writeAll(file_, buffer_.constData(), buffer_.size());
+    const int error = file_.write(buffer_.constData(), buffer_.size());
     buffer_.resize(0);
     if (error != 0)
-        failClosed(fileFailure(error));
+        failClosed(NativeFile::failureText(error));
 }
 
 // Writes what it can of the buffer and closes the file, ignoring failures: used when
@@ -211,9 +152,9 @@ void ReportFileWriter::closeKeepingFailure() noexcept
     if (!isOpen())
         return;
     encodePending();
-    writeAll(file_, buffer_.constData(), buffer_.size());
+    file_.write(buffer_.constData(), buffer_.size());
     buffer_.resize(0);
-    closeFile(std::exchange(file_, noFile));
+    file_.close();
 }
 
 void ReportFileWriter::failClosed(const QString& message)

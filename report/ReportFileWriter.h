@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/NativeFile.h"
 #include "report/ReportFile.h"
 #include "report/ReportWriter.h"
 
@@ -74,5 +75,5 @@ private:
     QByteArray buffer_;
     // Each day's text, by Julian day.
     std::unordered_map<qint64, QString> dateTexts_;
-    qintptr file_ = -1;
+    NativeFile file_;
 };

@@ -10,7 +10,7 @@ build="$root/build"
 runs=${1:-7}
 
 "$root/scripts/packages.sh" test
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2 --target report_benchmark
 
 source "$root/scripts/test-postgres.sh"

@@ -9,7 +9,7 @@ build="$root/build"
 runs=${1:-15}
 
 "$root/scripts/packages.sh" test
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2 --target server_benchmark quorvel-server
 
 # puppeteer-core drives Debian's Chromium; it is installed in the build folder, never

@@ -8,7 +8,7 @@ build="$root/build"
 runs=${1:-11}
 
 "$root/scripts/packages.sh" test
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2 --target Quorvel minimal_window startup_benchmark
 
 # A settings-free user and working folder: start-up reads nothing else.

@@ -9,12 +9,13 @@
 # Usage: scripts/bench-windows.sh [RUNS]   (default 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
 build="$root/build"
 windows_build="$root/build-windows"
 runs=${1:-5}
 
 "$root/scripts/packages.sh" test
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2 --target report_benchmark
 "$root/scripts/build-windows.sh" >/dev/null
 qt=$("$root/scripts/windows/build-qt.sh")
@@ -27,7 +28,8 @@ scratch=$(mktemp -d /tmp/quorvel-bench-windows.XXXXXX)
 export WINEPREFIX="$scratch/wine"
 trap 'wineserver -k 2>/dev/null; rm -rf "$scratch"; stop_test_postgres' EXIT
 start_test_postgres
-export LANG=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=C.UTF-8
+quiet_wine
 "$root/scripts/windows/new-prefix.sh" --server
 
 export PGPASSWORD="$QUORVEL_TEST_PGPASSWORD"

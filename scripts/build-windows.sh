@@ -27,7 +27,7 @@ case ${1:-} in
     --test-only) run_tests=yes; build_it=no; shift ;;
 esac
 
-source "$root/scripts/steps.sh"
+source "$root/scripts/lib.sh"
 
 # The program's version, as the build gave it.
 project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt"; }
@@ -41,11 +41,7 @@ build_and_package() {
     libpq=$("$root/scripts/windows/build-libpq.sh")
 
     step "cross build"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DLIBPQ_INCLUDE_DIR="$libpq/include" -DQUORVEL_WINDOWS_LIBPQ="$libpq/libpq.dll" \
-        -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON -DQUORVEL_TEST_DRIVE=Z: \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/windows/wine-run.sh;$qt"
+    QUORVEL_WINDOWS_QT="$qt" QUORVEL_WINDOWS_LIBPQ="$libpq" cmake -S "$root" --preset windows
     cmake --build "$build" --parallel "$jobs"
 
     step "program folder"

@@ -18,12 +18,12 @@
 #   enter and create files, the report server may only open a file whose name it
 #   knows, nobody may list it, and new files belong to the group quorvel);
 # - the FTP account as a virtual user in /etc/quorvel/ftp-passwd (root's, 0600), its
-#   PAM service /etc/pam.d/quorvel-ftp (server/vsftpd.pam), /etc/vsftpd.conf
-#   (server/vsftpd.conf; the one it replaces is kept beside it) and the file size limit
-#   of vsftpd's sessions (server/vsftpd.service.d/quorvel.conf);
-# - the systemd unit quorvel-server.service (server/quorvel-server.service), on
+#   PAM service /etc/pam.d/quorvel-ftp (deploy/vsftpd.pam), /etc/vsftpd.conf
+#   (deploy/vsftpd.conf; the one it replaces is kept beside it) and the file size limit
+#   of vsftpd's sessions (deploy/vsftpd.service.d/quorvel.conf);
+# - the systemd unit quorvel-server.service (deploy/quorvel-server.service), on
 #   127.0.0.1:8080; vsftpd and the report server enabled and (re)started;
-# - the report sweep: /usr/local/lib/quorvel/sweep-reports (server/sweep-reports.sh)
+# - the report sweep: /usr/local/lib/quorvel/sweep-reports (deploy/sweep-reports.sh)
 #   run by quorvel-report-sweep.service every day (.timer) and whenever the report
 #   folder changes (.path), removing reports older than 400 days and any other name.
 # Then it prints the reverse proxy lines for HTTPS and the ports to open.
@@ -31,8 +31,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-server"
 
-# These paths are also written in server/vsftpd.conf, server/vsftpd.pam and
-# server/quorvel-server.service; change them there too.
+# The installation's one set of values: the files of deploy/ name them as @SITE@,
+# @REPORTS@, ... and are installed with them filled in (fill below).
 site=/srv/quorvel
 reports=$site/httpdocs/quorvel
 config=/etc/quorvel
@@ -41,8 +41,30 @@ libexec=/usr/local/lib/quorvel
 units=/etc/systemd/system
 server_user=quorvel
 upload_user=quorvel-ftp
+pam_service=quorvel-ftp
+port=8080
 
 fail() { echo "install-server: $*" >&2; exit 1; }
+
+# fill FILE: prints FILE of deploy/ with the installation's values in place of their
+# @NAMES@; a name it does not know stops the installation.
+fill() {
+    local filled
+    filled=$(sed -e "s|@SITE@|$site|g" -e "s|@REPORTS@|$reports|g" -e "s|@CONFIG@|$config|g" \
+                 -e "s|@BINARY@|$binary|g" -e "s|@LIBEXEC@|$libexec|g" -e "s|@SERVER_USER@|$server_user|g" \
+                 -e "s|@UPLOAD_USER@|$upload_user|g" -e "s|@PAM_SERVICE@|$pam_service|g" -e "s|@PORT@|$port|g" \
+                 "$root/deploy/$1")
+    if grep -q '@[A-Z_]*@' <<<"$filled"; then fail "deploy/$1 names a value this script does not fill"; fi
+    printf '%s\n' "$filled"
+}
+# install_filled FILE DEST MODE
+install_filled() {
+    local filled
+    filled=$(mktemp)
+    fill "$1" >"$filled"
+    install -m "$3" "$filled" "$2"
+    rm -f "$filled"
+}
 
 password_file=
 if [ "${1:-}" = --password-file ]; then
@@ -75,7 +97,7 @@ case $ftp_password in *$'\r'*) fail "the FTP password holds a carriage return" ;
 
 "$root/scripts/packages.sh" server
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DQUORVEL_SERVER_ONLY=ON
+cmake -S "$root" --preset server
 cmake --build "$build" --parallel 2 --target quorvel-server
 install -m 0755 "$build/server/quorvel-server" "$binary"
 
@@ -93,19 +115,19 @@ hash=$(printf '%s' "$ftp_password" | openssl passwd -6 -stdin)
 unset ftp_password
 (umask 077 && printf '%s:%s\n' "$ftp_user" "$hash" >"$config/ftp-passwd.new")
 mv "$config/ftp-passwd.new" "$config/ftp-passwd"
-install -m 0644 "$root/server/vsftpd.pam" /etc/pam.d/quorvel-ftp
+install_filled vsftpd.pam "/etc/pam.d/$pam_service" 0644
 
-if [ -f /etc/vsftpd.conf ] && ! cmp -s /etc/vsftpd.conf "$root/server/vsftpd.conf"; then
+if [ -f /etc/vsftpd.conf ] && ! cmp -s /etc/vsftpd.conf <(fill vsftpd.conf); then
     cp -p /etc/vsftpd.conf "/etc/vsftpd.conf.before-quorvel.$(date +%Y%m%d%H%M%S)"
 fi
-install -m 0644 "$root/server/vsftpd.conf" /etc/vsftpd.conf
+install_filled vsftpd.conf /etc/vsftpd.conf 0644
 install -d -m 0755 "$units/vsftpd.service.d"
-install -m 0644 "$root/server/vsftpd.service.d/quorvel.conf" "$units/vsftpd.service.d/quorvel.conf"
-install -m 0644 "$root/server/quorvel-server.service" "$units/quorvel-server.service"
+install_filled vsftpd.service.d/quorvel.conf "$units/vsftpd.service.d/quorvel.conf" 0644
+install_filled quorvel-server.service "$units/quorvel-server.service" 0644
 install -d -o root -g root -m 0755 "$libexec"
-install -m 0755 "$root/server/sweep-reports.sh" "$libexec/sweep-reports"
+install -m 0755 "$root/deploy/sweep-reports.sh" "$libexec/sweep-reports"
 for unit in quorvel-report-sweep.service quorvel-report-sweep.timer quorvel-report-sweep.path; do
-    install -m 0644 "$root/server/$unit" "$units/$unit"
+    install_filled "$unit" "$units/$unit" 0644
 done
 
 if [ -d /run/systemd/system ]; then
@@ -119,20 +141,20 @@ fi
 
 cat <<EOF
 
-Installed. The report server answers on http://127.0.0.1:8080/ and vsftpd on port 21
+Installed. The report server answers on http://127.0.0.1:$port/ and vsftpd on port 21
 (user "$ftp_user"), storing into $reports.
 
 Make it reachable over HTTPS by adding to the web server's HTTPS site
 (its address is the desktop program's SiteBaseUrl):
 
-  nginx:   location /quorvel { proxy_pass http://127.0.0.1:8080; }
-  Apache:  ProxyPass "/quorvel" "http://127.0.0.1:8080/quorvel"   (a2enmod proxy_http)
+  nginx:   location /quorvel { proxy_pass http://127.0.0.1:$port; }
+  Apache:  ProxyPass "/quorvel" "http://127.0.0.1:$port/quorvel"   (a2enmod proxy_http)
 
 Open TCP ports 21 and 40000-40049 (passive data connections) in the firewall; behind
 NAT, set pasv_address in /etc/vsftpd.conf. The desktop program's settings:
 [ftp] Host=<this server's name>, Username=$ftp_user, Password=<the password you gave>.
 
 Reports are kept 400 days (systemctl edit quorvel-report-sweep.service to change it).
-What uploads may store in total is bounded only by the free space of /srv/quorvel;
-put /srv/quorvel/httpdocs/quorvel on a filesystem of its own to bound it (README).
+What uploads may store in total is bounded only by the free space of $site;
+put $reports on a filesystem of its own to bound it (README).
 EOF

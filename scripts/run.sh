@@ -23,7 +23,7 @@ if [ -n "${QUORVEL_BUILD_DIR:-}" ]; then
 else
     build="$root/build"
     "$root/scripts/packages.sh" run
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+    cmake -S "$root" --preset program
     cmake --build "$build" --parallel 2 --target Quorvel quorvel-server
 fi
 program="$build/app/Quorvel"

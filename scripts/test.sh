@@ -26,7 +26,7 @@ fuzz_build="$root/build-fuzz"
 logs="$root/build-logs"
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
-source "$root/scripts/steps.sh"
+source "$root/scripts/lib.sh"
 source "$root/scripts/test-postgres.sh"
 
 # Work started beside the stages, each in a process group of its own (so that one
@@ -66,12 +66,10 @@ run_ctest() {
 sanitizer_build() {
     step "sanitizer build"
     # What the tests need only: the benchmarks are built, and compiled, by the ordinary build.
-    cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-        -DQUORVEL_WERROR=ON -DQUORVEL_SANITIZE=ON -DQUORVEL_BENCHMARKS=OFF
+    cmake -S "$root" --preset sanitize
     cmake --build "$sanitize_build" --parallel 2
     step "fuzz build"
-    cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-        -DCMAKE_CXX_COMPILER=clang++ -DQUORVEL_FUZZ=ON
+    cmake -S "$root" --preset fuzz
     cmake --build "$fuzz_build" --parallel 2
 }
 
@@ -118,7 +116,7 @@ in_background windows-build 19 "$root/scripts/build-windows.sh"
 windows_build_pid=$background_pid
 
 step "ordinary build"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORVEL_WERROR=ON
+cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2
 
 in_background sanitizer-build 10 sanitizer_build

@@ -98,6 +98,40 @@ qint64 lengthOf(qint64 value, qint64 scaleTop, int full)
     return std::max<qint64>(1, (value * full + scaleTop / 2) / scaleTop);
 }
 
+// A column's value above it at (x, y): upright, turned a quarter to the left, where
+// values are wider than a column's slot.
+void writeColumnValue(HtmlWriter& page, qint64 value, qint64 x, qint64 y, bool upright)
+{
+    if (upright) {
+        page.raw(u"<text class=\"valor\" x=\"")
+            .raw(n(x + 3))
+            .raw(u"\" y=\"")
+            .raw(n(y))
+            .raw(u"\" transform=\"rotate(-90 ")
+            .raw(n(x + 3))
+            .raw(u" ")
+            .raw(n(y))
+            .raw(u")\">");
+    } else {
+        openText(page, u"valor meio", x, y);
+    }
+    page.number(value).raw(u"</text>");
+}
+
+// The legend of the shades, ending at right: a square of each and its name.
+void writeShadeLegend(HtmlWriter& page, int right)
+{
+    const std::pair<BarChart::Shade, QStringView> entries[] = {{BarChart::Shade::Weekday, u"Segunda a sexta"},
+                                                               {BarChart::Shade::Saturday, u"Sábado"},
+                                                               {BarChart::Shade::Sunday, u"Domingo"}};
+    int x = right - 330;
+    for (const auto& [shade, name] : entries) {
+        writeRect(page, x, 6, 12, 12, shade);
+        openText(page, u"eixo", x + 17, 16).raw(name).raw(u"</text>");
+        x += shade == BarChart::Shade::Weekday ? 130 : 90;
+    }
+}
+
 } // namespace
 
 BarChart::BarChart(QString title, QString description, std::vector<Bar> bars, QString caption)
@@ -203,36 +237,13 @@ void BarChart::writeColumns(HtmlWriter& page) const
         writeBarTitle(page, bar);
         if (length > 0) {
             writeRect(page, x, baseline - length, columns::bar, length, bar.shade);
-            const qint64 valueY = baseline - length - 4;
-            if (upright) {
-                page.raw(u"<text class=\"valor\" x=\"")
-                    .raw(n(middle + 3))
-                    .raw(u"\" y=\"")
-                    .raw(n(valueY))
-                    .raw(u"\" transform=\"rotate(-90 ")
-                    .raw(n(middle + 3))
-                    .raw(u" ")
-                    .raw(n(valueY))
-                    .raw(u")\">");
-            } else {
-                openText(page, u"valor meio", middle, valueY);
-            }
-            page.number(bar.value).raw(u"</text>");
+            writeColumnValue(page, bar.value, middle, baseline - length - 4, upright);
         }
         openText(page, u"eixo meio", middle, baseline + 14).text(bar.label).raw(u"</text></g>");
     }
 
-    if (weekend) {
-        // Top right: a square of each shade and its name.
-        const std::pair<Shade, QStringView> entries[] = {
-            {Shade::Weekday, u"Segunda a sexta"}, {Shade::Saturday, u"Sábado"}, {Shade::Sunday, u"Domingo"}};
-        int x = width - right - 330;
-        for (const auto& [shade, name] : entries) {
-            writeRect(page, x, 6, 12, 12, shade);
-            openText(page, u"eixo", x + 17, 16).raw(name).raw(u"</text>");
-            x += shade == Shade::Weekday ? 130 : 90;
-        }
-    }
+    if (weekend)
+        writeShadeLegend(page, width - right);
     page.raw(u"</svg></figure>\n");
 }
 

@@ -1,5 +1,7 @@
 #include "server/BrazilianText.h"
 
+#include "common/ReportFileLayout.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
@@ -38,6 +40,11 @@ QString BrazilianText::competence(const QDate& first, const QDate& last)
         return firstMonth + QStringLiteral(" a ") + lastMonthYear;
     return firstMonth + QStringLiteral(" de ") + QString::number(first.year()) + QStringLiteral(" a ") +
            lastMonthYear;
+}
+
+QString BrazilianText::date(const QDate& day)
+{
+    return day.toString(ReportFileLayout::brazilianShortDate);
 }
 
 QString BrazilianText::number(qint64 value)
@@ -79,8 +86,8 @@ QString BrazilianText::brasiliaTime(const QDateTime& instant)
                                .arg(offsetMinutes < 0 ? QStringLiteral("−") : QStringLiteral("+"))
                                .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
                                .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
-    return local.toString(QStringLiteral("dd/MM/yyyy 'às' HH:mm")) + QStringLiteral(" (horário de Brasília, ") +
-           offset + u')';
+    return date(local.date()) + QStringLiteral(" às ") + local.toString(QStringLiteral("HH:mm")) +
+           QStringLiteral(" (horário de Brasília, ") + offset + u')';
 }
 
 QString BrazilianText::byteSize(qint64 bytes)

@@ -20,6 +20,9 @@ public:
     // de 2026" when first and last fall in different months. first <= last.
     static QString competence(const QDate& first, const QDate& last);
 
+    // A day as the report file and Brazilian usage write it: "15/12/2026".
+    static QString date(const QDate& day);
+
     // A whole number with "." between groups of three digits: 49.000, -1.234.
     static QString number(qint64 value);
 

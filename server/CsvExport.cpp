@@ -1,5 +1,6 @@
 #include "server/CsvExport.h"
 
+#include "server/BrazilianText.h"
 #include "server/ShownText.h"
 
 #include <QDate>
@@ -49,7 +50,7 @@ QByteArray csvExport(const VisitReport& report)
     for (const VisitCount& count : report.counts) {
         if (count.date != lastDate) {
             lastDate = count.date;
-            lastDateText = count.date.toString(u"dd/MM/yyyy");
+            lastDateText = BrazilianText::date(count.date);
         }
         appendName(text, count.team);
         text += u';';

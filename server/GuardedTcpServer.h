@@ -41,9 +41,11 @@ public:
         std::chrono::milliseconds requestTimeLimit{10'000};
         // Some answers (a page is up to a few MB) wait beyond this; then reading stops.
         qint64 maxUnsentBytes = 1024 * 1024;
+        // Never more connections than this, however many descriptors the system gives.
+        static constexpr qsizetype mostConnections = 1'000'000;
         // Beyond this many connections, the one idle the longest is closed (or the new
         // one, when none is idle), so that descriptors stay free for reading reports.
-        qsizetype maxConnections = 1'000'000;
+        qsizetype maxConnections = mostConnections;
     };
 
     explicit GuardedTcpServer(Limits limits, QObject* parent = nullptr);

@@ -175,7 +175,7 @@ void writeDayChart(HtmlWriter& page, int key, const DayCounts& counts)
         const qint64 value = counts.visits[static_cast<std::size_t>(day - 1)];
         bars.push_back({QString::number(day), value, shadeOf(date),
                         BrazilianText::weekdayShort(date.dayOfWeek()) + QStringLiteral(", ") +
-                            date.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(": ") +
+                            BrazilianText::date(date) + QStringLiteral(": ") +
                             BrazilianText::count(value, QStringLiteral("visita"), QStringLiteral("visitas"))});
     }
     BarChart(QStringLiteral("Visitas por dia — ") + month,
@@ -334,6 +334,57 @@ void writeSetAside(HtmlWriter& page, const std::vector<SetAsideLine>& lines)
     page.raw(u"</tbody></table>\n</section>\n");
 }
 
+// The page's links to its sheets and, when there is one, to its spreadsheet.
+QString navigationLinks(const VisitReport& report, bool empty, const QString& spreadsheetAddress)
+{
+    QString links = QStringLiteral("<a href=\"#resumo\">Resumo</a>");
+    if (!empty)
+        links += QStringLiteral("<a href=\"#equipes\">Equipes</a>");
+    if (!report.setAside.empty())
+        links += QStringLiteral("<a href=\"#separadas\">Linhas não consideradas</a>");
+    if (!spreadsheetAddress.isEmpty())
+        links += QStringLiteral("<a href=\"") + HtmlWriter::escaped(spreadsheetAddress) +
+                 QStringLiteral("\">Planilha (CSV)</a>");
+    return links;
+}
+
+// The first sheet: the competence, when the report was received, the totals, the
+// days' charts and the table of teams; for an empty report, what to do.
+void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tally, const QString& competence)
+{
+    const bool empty = tally.months.empty();
+    page.raw(u"<section class=\"folha\" id=\"resumo\">\n<h1>Relatório de visitas domiciliares</h1>\n");
+    if (!empty)
+        page.raw(u"<p class=\"competencia\">Competência: <strong>").text(competence).raw(u"</strong></p>\n");
+    if (report.received.isValid())
+        page.raw(u"<p class=\"sub\">Recebido em ").text(BrazilianText::brasiliaTime(report.received)).raw(u"</p>\n");
+
+    if (empty) {
+        page.raw(u"<p class=\"vazio\">").text(ReportPage::emptyReportText()).raw(u"</p>\n");
+    } else {
+        page.raw(u"<dl class=\"totais\">");
+        writeTotal(page, u"Visitas", tally.total);
+        writeTotal(page, u"Equipes", static_cast<qint64>(tally.teams.size()));
+        writeTotal(page, u"Profissionais", tally.professionalNames.size());
+        writeTotal(page, u"Dias com visitas", daysWithVisits(tally.months));
+        page.raw(u"</dl>\n");
+    }
+    if (!report.setAside.empty()) {
+        page.raw(u"<p class=\"aviso\"><strong>Atenção:</strong> ")
+            .text(BrazilianText::count(static_cast<qint64>(report.setAside.size()),
+                                       QStringLiteral("linha do arquivo não foi considerada e não entra"),
+                                       QStringLiteral("linhas do arquivo não foram consideradas e não entram")))
+            .raw(u" nos totais. Veja <a href=\"#separadas\">Linhas não consideradas</a>.</p>\n");
+    }
+    if (!empty) {
+        page.raw(u"<h2>Visitas por dia</h2>\n");
+        for (const auto& [key, days] : tally.months)
+            writeDayChart(page, key, days);
+        writeTeamTable(page, tally);
+    }
+    page.raw(u"</section>\n");
+}
+
 } // namespace
 
 ReportPage::ReportPage(const VisitReport& report, QString spreadsheetAddress)
@@ -372,14 +423,7 @@ QByteArray ReportPage::html() const
               : BrazilianText::competence(monthStart(tally.months.begin()->first),
                                           monthStart(tally.months.rbegin()->first));
 
-    QString links = QStringLiteral("<a href=\"#resumo\">Resumo</a>");
-    if (!empty)
-        links += QStringLiteral("<a href=\"#equipes\">Equipes</a>");
-    if (!report_.setAside.empty())
-        links += QStringLiteral("<a href=\"#separadas\">Linhas não consideradas</a>");
-    if (!spreadsheetAddress_.isEmpty())
-        links += QStringLiteral("<a href=\"") + HtmlWriter::escaped(spreadsheetAddress_) +
-                 QStringLiteral("\">Planilha (CSV)</a>");
+    const QString links = navigationLinks(report_, empty, spreadsheetAddress_);
 
     // Each grid row is some 35 cells; each team adds its headings, legend and chart.
     HtmlWriter page(tally.gridRows * 480 + static_cast<qsizetype>(tally.teams.size()) * 4000 +
@@ -388,36 +432,7 @@ QByteArray ReportPage::html() const
                                 : QStringLiteral("Relatório de visitas domiciliares — ") + competence;
     page.beginPage(title, links);
 
-    page.raw(u"<section class=\"folha\" id=\"resumo\">\n<h1>Relatório de visitas domiciliares</h1>\n");
-    if (!empty)
-        page.raw(u"<p class=\"competencia\">Competência: <strong>").text(competence).raw(u"</strong></p>\n");
-    if (report_.received.isValid())
-        page.raw(u"<p class=\"sub\">Recebido em ").text(BrazilianText::brasiliaTime(report_.received)).raw(u"</p>\n");
-
-    if (empty) {
-        page.raw(u"<p class=\"vazio\">").text(emptyReportText()).raw(u"</p>\n");
-    } else {
-        page.raw(u"<dl class=\"totais\">");
-        writeTotal(page, u"Visitas", tally.total);
-        writeTotal(page, u"Equipes", static_cast<qint64>(tally.teams.size()));
-        writeTotal(page, u"Profissionais", tally.professionalNames.size());
-        writeTotal(page, u"Dias com visitas", daysWithVisits(tally.months));
-        page.raw(u"</dl>\n");
-    }
-    if (!report_.setAside.empty()) {
-        page.raw(u"<p class=\"aviso\"><strong>Atenção:</strong> ")
-            .text(BrazilianText::count(static_cast<qint64>(report_.setAside.size()),
-                                       QStringLiteral("linha do arquivo não foi considerada e não entra"),
-                                       QStringLiteral("linhas do arquivo não foram consideradas e não entram")))
-            .raw(u" nos totais. Veja <a href=\"#separadas\">Linhas não consideradas</a>.</p>\n");
-    }
-    if (!empty) {
-        page.raw(u"<h2>Visitas por dia</h2>\n");
-        for (const auto& [key, days] : tally.months)
-            writeDayChart(page, key, days);
-        writeTeamTable(page, tally);
-    }
-    page.raw(u"</section>\n");
+    writeSummary(page, report_, tally, competence);
 
     for (std::size_t i = 0; i < tally.teams.size(); ++i)
         writeTeam(page, tally.teams[i], i, competence);

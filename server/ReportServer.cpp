@@ -1,6 +1,7 @@
 #include "server/ReportServer.h"
 
 #include "common/ReportAddress.h"
+#include "server/BrazilianText.h"
 #include "server/CsvExport.h"
 #include "server/FreedMemory.h"
 #include "server/GuardedTcpServer.h"
@@ -14,7 +15,6 @@
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QTimer>
-#include <QLocale>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -57,7 +57,7 @@ QString notAReport()
 {
     return QStringLiteral("O arquivo recebido não parece ser um relatório do Quorvel: mais de %1 linhas "
                           "não puderam ser lidas. Gere e envie o relatório de novo pelo programa.")
-        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportFileReader::maxSetAsideLines)));
+        .arg(BrazilianText::number(ReportFileReader::maxSetAsideLines));
 }
 
 QString tooLargeForAPage()
@@ -65,8 +65,7 @@ QString tooLargeForAPage()
     return QStringLiteral("Este relatório tem mais equipes, profissionais ou meses do que uma página consegue mostrar "
                           "(mais de %1 linhas de profissionais ou %2 quadros de equipe por mês). Os números estão "
                           "inteiros na planilha: no endereço desta página, troque \"%3?\" por \"%4?\".")
-        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGridRows)),
-             QLocale(QLocale::Portuguese, QLocale::Brazil).toString(qint64(ReportPage::maxGrids)),
+        .arg(BrazilianText::number(ReportPage::maxGridRows), BrazilianText::number(ReportPage::maxGrids),
              QStringView(ReportAddress::pagePath).sliced(1), QStringView(ReportAddress::spreadsheetPath).sliced(1));
 }
 
@@ -121,10 +120,7 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
         if (!head)
             reply.body = csvExport(visits);
     } else {
-        // Relative, so that the link still works behind a proxy that adds a prefix.
-        QString spreadsheet = QStringView(ReportAddress::spreadsheetPath).sliced(1).toString();
-        spreadsheet.append(u'?').append(ReportAddress::nameKey).append(u'=').append(name);
-        const ReportPage report(visits, spreadsheet);
+        const ReportPage report(visits, ReportAddress::spreadsheetAddressFromPage(name));
         if (!report.fits())
             return page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()));
         reply.contentType = html;

@@ -1,6 +1,7 @@
 #include "server/ReportStore.h"
 
 #include "common/FileDescriptor.h"
+#include "common/PosixOpen.h"
 #include "common/ReportAddress.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,13 +18,26 @@
 
 namespace {
 
-int openRetrying(int folder, const char* path, int flags)
+// Reads fd to its end, but no more than limit + 1 bytes, so that a file past the limit
+// shows as longer than it; nothing on a read error. sizeHint: the size expected.
+std::optional<QByteArray> readAtMost(int fd, qsizetype sizeHint, qsizetype limit)
 {
-    int fd = -1;
-    do {
-        fd = folder >= 0 ? ::openat(folder, path, flags) : ::open(path, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    QByteArray bytes(std::min(sizeHint, limit) + 1, Qt::Uninitialized);
+    qsizetype length = 0;
+    while (length <= limit) {
+        if (length == bytes.size())
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
+        const ssize_t got = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        length += got;
+    }
+    bytes.truncate(length);
+    return bytes;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -79,23 +94,18 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
     File file;
     if (!ReportAddress::isReportName(name))
         return file;
-    // O_PATH: the folder is only searched, never listed, so a drop box may deny the
-    // report server the right to read it (server/vsftpd.conf's layout: mode 2310).
-#ifdef O_PATH
-    constexpr int folderAccess = O_PATH;
-#else
-    constexpr int folderAccess = O_RDONLY;
-#endif
-    const FileDescriptor folder(openRetrying(-1, QFile::encodeName(folder_).constData(),
-                                         folderAccess | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0) {
+    // The drop box may deny the report server the right to list the folder
+    // (deploy/vsftpd.conf's layout: mode 2310).
+    const FileDescriptor folder = PosixOpen::openAt(AT_FDCWD, QFile::encodeName(folder_),
+                                                    PosixOpen::searchOnlyFolder | O_DIRECTORY);
+    if (!folder.isOpen()) {
         file.status = statusOf(errno);
         return file;
     }
     // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const FileDescriptor fd(openRetrying(folder.get(), name.toLatin1().constData(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
+    const FileDescriptor fd = PosixOpen::openAt(folder.get(), name.toLatin1(),
+                                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (!fd.isOpen()) {
         file.status = statusOf(errno);
         return file;
     }
@@ -111,25 +121,13 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
         return file;
     }
 
-    // The file may grow while it is read (an upload still running): read at most one
-    // byte past the limit to see that.
-    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype length = 0;
-    while (length <= maxFileSize) {
-        if (length == bytes.size())
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, maxFileSize + 1));
-        const ssize_t got = ::read(fd.get(), bytes.data() + length, size_t(bytes.size() - length));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            file.status = Status::Unreadable;
-            return file;
-        }
-        if (got == 0)
-            break;
-        length += got;
+    // The file may grow while it is read (an upload still running).
+    std::optional<QByteArray> bytes = readAtMost(fd.get(), qsizetype(info.st_size), maxFileSize);
+    if (!bytes) {
+        file.status = Status::Unreadable;
+        return file;
     }
-    if (length > maxFileSize) {
+    if (bytes->size() > maxFileSize) {
         file.status = Status::TooLarge;
         return file;
     }
@@ -138,7 +136,7 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
         file.status = Status::Unreadable;
         return file;
     }
-    if (!sameFile(info, after) || length != info.st_size) {
+    if (!sameFile(info, after) || bytes->size() != info.st_size) {
         file.status = Status::Arriving;
         return file;
     }
@@ -148,9 +146,8 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
         file.settlesIn = std::chrono::ceil<std::chrono::milliseconds>(settleTime - sinceWritten);
         return file;
     }
-    bytes.truncate(length);
     file.status = Status::Found;
-    file.bytes = std::move(bytes);
+    file.bytes = std::move(*bytes);
     file.modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
     return file;
 }

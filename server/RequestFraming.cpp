@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace {
 
 // "0", "00", ...: a length that announces no body. Any other value, even in digits,
@@ -35,36 +37,59 @@ bool isName(QByteArrayView name, QByteArrayView wanted)
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-RequestFraming::Head RequestFraming::check(QByteArrayView head)
+// The lines of a head that ends in a blank line, without their CR LF; nothing when a
+// line is missing its CR LF or holds a CR or LF of its own.
+std::optional<QList<QByteArrayView>> linesOf(QByteArrayView head)
 {
-    Head refused;
     if (!head.endsWith("\r\n\r\n"))
-        return refused;
-    // Every line ends in CR LF; a CR or LF anywhere else is refused.
-    QList<QByteArrayView> parts;
+        return std::nullopt;
+    QList<QByteArrayView> lines;
     QByteArrayView rest = head.chopped(2);
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf("\r\n");
         const QByteArrayView line = rest.first(end);
         if (line.contains('\r') || line.contains('\n'))
-            return refused;
-        parts.append(line);
+            return std::nullopt;
+        lines.append(line);
         rest = rest.sliced(end + 2);
     }
-    if (parts.isEmpty())
-        return refused;
+    if (lines.isEmpty())
+        return std::nullopt;
+    return lines;
+}
 
-    const QByteArrayView requestLine = parts.front();
+enum class Version { Http10, Http11 };
+
+// The version of a request line "METHOD TARGET VERSION"; nothing for another version,
+// a method that is no token, and CONNECT.
+std::optional<Version> versionOf(QByteArrayView requestLine)
+{
     const qsizetype firstSpace = requestLine.indexOf(' ');
     const qsizetype lastSpace = requestLine.lastIndexOf(' ');
     if (firstSpace <= 0 || lastSpace == firstSpace)
-        return refused;
+        return std::nullopt;
     const QByteArrayView method = requestLine.first(firstSpace);
+    if (!isToken(method) || method == "CONNECT")
+        return std::nullopt;
     const QByteArrayView version = requestLine.sliced(lastSpace + 1);
-    const bool http10 = version == "HTTP/1.0";
-    if ((!http10 && version != "HTTP/1.1") || !isToken(method) || method == "CONNECT")
+    if (version == "HTTP/1.0")
+        return Version::Http10;
+    if (version == "HTTP/1.1")
+        return Version::Http11;
+    return std::nullopt;
+}
+
+} // namespace
+
+RequestFraming::Head RequestFraming::check(QByteArrayView head)
+{
+    const Head refused;
+    const std::optional<QList<QByteArrayView>> parts = linesOf(head);
+    if (!parts)
+        return refused;
+    const QByteArrayView requestLine = parts->front();
+    const std::optional<Version> version = versionOf(requestLine);
+    if (!version)
         return refused;
 
     Head passed;
@@ -74,8 +99,8 @@ RequestFraming::Head RequestFraming::check(QByteArrayView head)
     int contentLengths = 0;
     bool close = false;
     bool keepAlive = false;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArrayView line = parts[i];
+    for (qsizetype i = 1; i < parts->size(); ++i) {
+        const QByteArrayView line = parts->at(i);
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0 || !isToken(line.first(colon)))
             return refused; // also a folded line, which starts with a blank
@@ -99,6 +124,6 @@ RequestFraming::Head RequestFraming::check(QByteArrayView head)
         passed.forwarded.append(line).append("\r\n");
     }
     passed.forwarded.append("\r\n");
-    passed.closeAfterAnswer = close || (http10 && !keepAlive);
+    passed.closeAfterAnswer = close || (*version == Version::Http10 && !keepAlive);
     return passed;
 }

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     const rlim_t descriptors = DescriptorLimit::raiseToHard();
     GuardedTcpServer::Limits limits;
     if (descriptors != rlim_t(-1) && descriptors > 2 * reservedDescriptors)
-        limits.maxConnections = qsizetype(std::min<rlim_t>(descriptors - reservedDescriptors, 1'000'000));
+        limits.maxConnections = qsizetype(std::min<rlim_t>(descriptors - reservedDescriptors, GuardedTcpServer::Limits::mostConnections));
 
     const ReportStore store(options.root);
     if (!QFileInfo(store.folder()).isDir())

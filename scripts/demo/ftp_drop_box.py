@@ -5,7 +5,7 @@ Listens on a free port of 127.0.0.1, prints that port on a line of its own once 
 accepts connections, and serves until it is stopped. USER, with the password from
 the environment (never on the command line, where other users could read it), may
 change folders and store new files below ROOT, and nothing else: the rights the
-production vsftpd configuration (server/vsftpd.conf) gives the upload account. No
+production vsftpd configuration (deploy/vsftpd.conf) gives the upload account. No
 listing, reading, deleting or renaming (the permissions), no append (APPE), resume
 (REST) or unique names (STOU) (the commands are unknown), and no overwriting: a file
 is only ever created, never opened again.

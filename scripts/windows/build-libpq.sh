@@ -10,8 +10,9 @@
 # model of the plain MinGW compiler, so it imports nothing but Windows' own DLLs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
 source "$here/debian-source.sh"
-cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
+cache=$quorvel_cache
 jobs=${QUORVEL_JOBS:-$(nproc)}
 package=postgresql-15
 triplet=x86_64-w64-mingw32

@@ -9,8 +9,9 @@
 # the Windows platform plugin and the styles plugin.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../lib.sh"
 source "$here/debian-source.sh"
-cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
+cache=$quorvel_cache
 jobs=${QUORVEL_JOBS:-$(nproc)}
 
 # The same upstream release as the machine's own Qt, whose moc, rcc and uic the cross

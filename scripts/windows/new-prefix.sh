@@ -13,7 +13,8 @@
 # whoever read that output to its end, ctest's first test for one, waited on them.
 set -euo pipefail
 : "${WINEPREFIX:?names the prefix to make}"
-export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+source "$(dirname "$0")/../lib.sh"
+quiet_wine
 wineboot -i >/dev/null 2>&1
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 if [[ " $* " == *" --desktop "* ]]; then

@@ -20,7 +20,7 @@ shift
 : "${QUORVEL_VERSION:?set by scripts/build-windows.sh}"
 export QUORVEL_BUILD_DIR=${QUORVEL_BUILD_DIR:-$root/build}
 
-source "$root/scripts/steps.sh"
+source "$root/scripts/lib.sh"
 
 if ! locale -a | grep -qi '^pt_BR\.utf-\?8$'; then
     localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
@@ -44,7 +44,8 @@ export DISPLAY=":$(head -n 1 "$scratch/display")"
 
 # A new Wine prefix for this run, so nothing of an earlier one (settings, installed
 # programs) plays a part.
-export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$scratch/wine"
+quiet_wine
 "$here/new-prefix.sh" --desktop --server
 
 step "Windows test programs under Wine"

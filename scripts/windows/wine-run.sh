@@ -9,10 +9,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 qt=$1
 shift
+source "$here/../lib.sh"
 source "$here/mingw-runtime.sh"
-export WINEPREFIX=${WINEPREFIX:-${QUORVEL_CACHE:-$HOME/.cache/quorvel}/wine}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=${WINEPREFIX:-$quorvel_cache/wine}
+quiet_wine
 # Wine's drive Z: is the Unix root (a new prefix's own), so a folder's Windows path
 # is written here rather than asked of winepath, a Wine process of its own per folder
 # whose rare failure ended a test program before it started, without a word.

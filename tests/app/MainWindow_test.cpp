@@ -93,7 +93,7 @@ QStringList entries(const QComboBox* combo)
 
 TEST_F(MainWindow, InitialTextsAndSelections)
 {
-    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ardenzo - Quorvel  1.0.4"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ardenzo - Quorvel  " QUORVEL_PROJECT_VERSION));
     EXPECT_EQ(Form1, nullptr) << "the global is start-up's to set";
 
     EXPECT_EQ(form->edIp->text(), QStringLiteral("localhost"));

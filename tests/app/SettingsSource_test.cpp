@@ -5,6 +5,8 @@
 
 #include "common/Failure.h"
 
+#include "support/FailureOf.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -39,12 +41,7 @@ protected:
     // The failure message of reading the file; empty when it was read.
     static QString failureOf(const QString& path)
     {
-        try {
-            SettingsSource(path).read();
-        } catch (const Failure& failure) {
-            return failure.message();
-        }
-        return {};
+        return ::failureOf([&] { SettingsSource(path).read(); }).value_or(QString());
     }
 
     QTemporaryDir dir;

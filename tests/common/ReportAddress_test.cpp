@@ -14,6 +14,13 @@ TEST(ReportAddress, TheSiteShowsAReportAtItsPagePathWithItsName)
               QStringLiteral("https://relatorios.example/quorvel?f=0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
 }
 
+// Relative to the page at /quorvel, so that a proxy's prefix stays in front of it.
+TEST(ReportAddress, ThePageLinksItsSpreadsheetRelativeToItself)
+{
+    EXPECT_EQ(ReportAddress::spreadsheetAddressFromPage(u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"),
+              QStringLiteral("quorvel/csv?f=0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
+}
+
 TEST(ReportAddress, NamesAreTheUuidShapeTheProgramIssuesInUpperCase)
 {
     const struct {

@@ -1,6 +1,8 @@
 #include "common/Failure.h"
 #include "common/WholeNumber.h"
 
+#include "support/FailureOf.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -26,12 +28,8 @@ TEST_P(WholeNumberTest, ParsesOrNamesTheTextAsTyped)
         EXPECT_EQ(parseWholeNumber(text), *c.expected);
         return;
     }
-    try {
-        parseWholeNumber(text);
-        FAIL() << "accepted '" << c.text << "'";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.message(), QStringLiteral("'%1' is not a valid integer value").arg(text));
-    }
+    EXPECT_EQ(failureOf([&] { parseWholeNumber(text); }), QStringLiteral("'%1' is not a valid integer value").arg(text))
+        << "accepted '" << c.text << "'";
 }
 
 INSTANTIATE_TEST_SUITE_P(

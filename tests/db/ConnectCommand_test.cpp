@@ -3,6 +3,7 @@
 #include "db/ConnectCommand.h"
 #include "db/Connection.h"
 
+#include "support/FailureOf.h"
 #include "support/LibraryLayout.h"
 #include "support/MarkerWatch.h"
 #include "support/Recorders.h"
@@ -26,12 +27,10 @@ TEST(ConnectCommand, NeverLoadsALibraryBelowTheWorkingDirectory)
     Connection conexao;
     RecordingMessages messages;
 
-    QString failure;
-    try {
-        ConnectCommand(conexao, messages, programFolder.path()).run(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
-    } catch (const Failure& f) {
-        failure = f.message();
-    }
+    const QString failure = failureOf([&] {
+                                ConnectCommand(conexao, messages, programFolder.path())
+                                    .run(QStringLiteral("127.0.0.1"), QStringLiteral("1"));
+                            }).value_or(QString());
     EXPECT_TRUE(failure.startsWith(QStringLiteral("None of the dynamic libraries can be found or is not loadable: "
                                                   "%1 !")
                                        .arg(ClientLibrary::locationIn(programFolder.path()))))

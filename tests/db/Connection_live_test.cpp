@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionListener.h"
 
+#include "support/FailureOf.h"
 #include "support/Psql.h"
 #include "support/QtPrinters.h"
 #include "support/SqlOnConnection.h"
@@ -29,12 +30,8 @@ namespace {
 
 QString runConnect(Connection& conexao, MessageDisplay& messages, const QString& host, const QString& port)
 {
-    try {
-        ConnectCommand(conexao, messages, QCoreApplication::applicationDirPath()).run(host, port);
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return QString();
+    return failureOf([&] { ConnectCommand(conexao, messages, QCoreApplication::applicationDirPath()).run(host, port); })
+        .value_or(QString());
 }
 
 class ConnectionLive : public ::testing::Test {

@@ -62,11 +62,7 @@ TEST_F(DemoDatabase, LoadsIntoAnEmptyDatabaseAndGivesJanuary2018sShape)
                       {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_current_schema.sql")),
                        QStringLiteral("-f"), demoScript});
 
-    conexao.settings.HostName = cluster.host;
-    conexao.settings.Port = cluster.port;
-    conexao.settings.User = cluster.superuser;
-    conexao.settings.Password = cluster.password;
-    conexao.settings.Database = demoDatabase;
+    conexao.settings = cluster.settingsFor(demoDatabase);
     VisitQuery qr(conexao);
     qr.setParam(QStringLiteral("mes"), 1);
     qr.setParam(QStringLiteral("ano"), 2018);

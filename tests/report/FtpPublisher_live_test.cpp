@@ -4,6 +4,7 @@
 #include "report/FtpClient.h"
 #include "report/FtpPublisher.h"
 #include "report/ReportFile.h"
+#include "support/FailureOf.h"
 #include "support/FtpTestServer.h"
 #include "support/Recorders.h"
 
@@ -91,12 +92,8 @@ TEST_F(LivePublishTest, WrongPasswordIsTheServersText)
     FtpAccount account = server_.account();
     account.password = QStringLiteral("wrong");
     client_.setAccount(account);
-    try {
-        publisher_.publish(ReportFile(writeLocal("x\r\n")));
-        FAIL() << "logged in with a wrong password";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.message(), QStringLiteral("Authentication failed.\n"));
-    }
+    EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(writeLocal("x\r\n"))); }),
+              QStringLiteral("Authentication failed.\n"));
     EXPECT_EQ(browser_.opened, QStringList());
 }
 

@@ -118,12 +118,7 @@ TEST_P(PublishTest, FollowsTheWireSequence)
         break;
     }
 
-    std::optional<QString> failure;
-    try {
-        publisher_.publish(ReportFile(localPath_));
-    } catch (const Failure& f) {
-        failure = f.message();
-    }
+    const std::optional<QString> failure = failureOf([&] { publisher_.publish(ReportFile(localPath_)); });
 
     ASSERT_TRUE(peer.waitForSessionsEnded(1));
     EXPECT_EQ(peer.problem(), QString());
@@ -317,12 +312,7 @@ TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
     const QString expected = QStringLiteral("/httpdocs/quorvel/: No such file or directory.\n");
 
     for (int run = 1; run <= 2; ++run) {
-        try {
-            publisher_.publish(ReportFile(localPath_));
-            ADD_FAILURE() << "run " << run << " succeeded";
-        } catch (const Failure& f) {
-            EXPECT_EQ(f.message(), expected);
-        }
+        EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(localPath_)); }), expected) << "run " << run;
         ASSERT_TRUE(peer.waitForSessionsEnded(run));
     }
 
@@ -338,12 +328,8 @@ TEST_F(PublishFixture, FailedRemoteNameUploadsNothing)
     client_.setAccount(ftpAccount(peer.port()));
     FtpPublisher publisher(client_, browser_, siteBaseUrl, RemoteName([] { return QUuid(); }));
 
-    try {
-        publisher.publish(ReportFile(localPath_));
-        ADD_FAILURE() << "published without a remote name";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.message(), QStringLiteral("Could not create the report's remote name"));
-    }
+    EXPECT_EQ(failureOf([&] { publisher.publish(ReportFile(localPath_)); }),
+              QStringLiteral("Could not create the report's remote name"));
     EXPECT_EQ(peer.sessionsStarted(), 0);
     EXPECT_EQ(browser_.opened, QStringList());
 }
@@ -486,12 +472,7 @@ TEST_P(ConnectFailureTest, FailsBeforeAnyCommand)
     }
     client.setAccount(account);
 
-    try {
-        publisher.publish(ReportFile());
-        ADD_FAILURE() << "published";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.message(), QString::fromUtf8(c.failure));
-    }
+    EXPECT_EQ(failureOf([&] { publisher.publish(ReportFile()); }), QString::fromUtf8(c.failure));
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(browser.opened, QStringList());
 }

@@ -2,6 +2,8 @@
 #include "common/ReportAddress.h"
 #include "report/RemoteName.h"
 
+#include "support/FailureOf.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -34,12 +36,7 @@ TEST(RemoteNameTest, KeepsEveryGroupZeroFilledInUpperCase)
 TEST(RemoteNameTest, FailedCreationRaisesInsteadOfAnEmptyName)
 {
     const RemoteName remoteName([] { return QUuid(); });
-    try {
-        remoteName.create();
-        FAIL() << "made a name without a UUID";
-    } catch (const Failure& f) {
-        EXPECT_EQ(f.message(), QStringLiteral("Could not create the report's remote name"));
-    }
+    EXPECT_EQ(failureOf([&] { remoteName.create(); }), QStringLiteral("Could not create the report's remote name"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "report/VisitStatement.h"
 
 #include "support/EsusFixture.h"
+#include "support/FailureOf.h"
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
@@ -73,22 +74,14 @@ protected:
     ReportCommandLive()
     {
         const TestCluster& cluster = TestCluster::get();
-        conexao.settings.HostName = cluster.host;
-        conexao.settings.Port = cluster.port;
-        conexao.settings.Password = cluster.password;
-        conexao.settings.Database = cluster.utf8Database;
+        conexao.settings = cluster.settingsFor(cluster.utf8Database);
         ftp.setAccount(server.account());
     }
 
     // Runs the command; returns the failure that left it, empty when none did.
     QString run(const QString& month, const QString& year)
     {
-        try {
-            command.run(month, year);
-        } catch (const Failure& f) {
-            return f.message();
-        }
-        return QString();
+        return failureOf([&] { command.run(month, year); }).value_or(QString());
     }
 
     // The one file the server stored, which the browser was sent to.

@@ -37,11 +37,10 @@ protected:
     ReportFile created()
     {
         ReportFile file(path());
-        int error = 0;
-        const qintptr fd = file.createForWriting(error);
-        EXPECT_GE(fd, 0) << "error " << error;
-        EXPECT_EQ(::write(int(fd), fileBytes.constData(), size_t(fileBytes.size())), fileBytes.size());
-        ::close(int(fd));
+        NativeFile written = file.createForWriting();
+        EXPECT_TRUE(written.isOpen());
+        EXPECT_EQ(written.write(fileBytes.constData(), fileBytes.size()), 0);
+        EXPECT_EQ(written.close(), 0);
         return file;
     }
 

@@ -7,6 +7,7 @@
 #include "report/VisitStatement.h"
 
 #include "support/EsusFixture.h"
+#include "support/FailureOf.h"
 #include "support/QtPrinters.h"
 #include "support/SqlOnConnection.h"
 #include "support/Psql.h"
@@ -18,29 +19,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <fstream>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/types.h>
+#include "support/FrozenBackend.h"
 #endif
 
 namespace {
 
 QString openFailure(VisitQuery& qr)
 {
-    try {
-        qr.open();
-    } catch (const Failure& f) {
-        return f.message();
-    }
-    return QString();
+    return failureOf([&] { qr.open(); }).value_or(QString());
 }
 
 // One line per row as the expected-rows files hold it: date-time;team;professional;
@@ -80,11 +70,7 @@ protected:
 
     VisitQueryLive() : cluster(TestCluster::get()), qr(conexao)
     {
-        conexao.settings.HostName = cluster.host;
-        conexao.settings.Port = cluster.port;
-        conexao.settings.User = cluster.superuser;
-        conexao.settings.Password = cluster.password;
-        conexao.settings.Database = cluster.utf8Database;
+        conexao.settings = cluster.settingsFor(cluster.utf8Database);
     }
 
     void run(qint32 month, qint32 year)
@@ -419,59 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarehouseChange{"OnTheOriginalSchema", Generation::Original, "", VisitStatement::Kind::Original}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A database of neither schema, made from one of the data sets by a change.
 #ifdef Q_OS_LINUX
-// Stops a server backend (SIGSTOP) for the object's lifetime and resumes it at the end
-// in any case. Should the test wait on the backend, a watchdog resumes it after a
-// minute, so the test fails (isStopped() is false) instead of hanging.
-class FrozenBackend {
-public:
-    explicit FrozenBackend(const QString& pid) : pid_(pid_t(pid.toInt()))
-    {
-        ::kill(pid_, SIGSTOP);
-        watchdog_ = std::thread([this] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            if (!released_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; }))
-                ::kill(pid_, SIGCONT);
-        });
-    }
-    ~FrozenBackend()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            done_ = true;
-        }
-        released_.notify_all();
-        watchdog_.join();
-        ::kill(pid_, SIGCONT);
-    }
-    FrozenBackend(const FrozenBackend&) = delete;
-    FrozenBackend& operator=(const FrozenBackend&) = delete;
-
-    // The state letter of /proc/<pid>/stat is T (stopped); waits a little for the
-    // signal to take effect.
-    bool isStopped() const
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-            std::string line;
-            std::getline(stat, line);
-            const auto end = line.rfind(')');
-            if (end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'T')
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
-
-private:
-    pid_t pid_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool done_ = false;
-    std::thread watchdog_;
-};
-
 const QString reconnectAdvice
     = QStringLiteral("\nA conexão com o banco de dados foi perdida. Clique em \"Conectar\" para conectar novamente.");
 
@@ -513,6 +447,7 @@ TEST_F(VisitQueryLive, AFrozenServerDoesNotHoldTheClosingAndALostOneSaysToReconn
 }
 #endif
 
+// A database of neither schema, made from one of the data sets by a change.
 struct Neither {
     const char* name;
     Generation start;

@@ -1,4 +1,4 @@
-// The production FTP drop box: the real vsftpd with the shipped server/vsftpd.conf.
+// The production FTP drop box: the real vsftpd with the shipped deploy/vsftpd.conf.
 // The desktop program's publisher stores reports there and the report server, run
 // as an unprivileged user, serves them; everything else the account could try is
 // refused.

@@ -22,6 +22,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$root/scripts/lib.sh"
 : "${QUORVEL_WINDOWS_APP:?names the laid-out Windows program folder}"
 : "${QUORVEL_WINDOWS_DIST:?names the folder with the zip and the installer}"
 : "${QUORVEL_VERSION:?names the version in the zip's and the installer's names}"
@@ -124,7 +125,8 @@ install -d -m 0755 "$QUORVEL_BUILD_DIR/app/Lib" "$QUORVEL_BUILD_DIR/app/Lib/64"
 install -m 0644 "$(readlink -f /usr/lib/x86_64-linux-gnu/libpq.so.5)" "$QUORVEL_BUILD_DIR/app/Lib/64/libpq.so.5"
 
 # A Wine prefix of its own, made once: Wine's first start takes a while.
-export WINEPREFIX="$scratch/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$scratch/wine"
+quiet_wine
 "$root/scripts/windows/new-prefix.sh" || fail "Wine could not make its prefix"
 # The program as a new user gets it: the zip unpacked, and installed for this user by the
 # installer, whose Start-menu entry starts it in Documents.

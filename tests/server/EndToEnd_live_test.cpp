@@ -29,10 +29,7 @@ protected:
     EndToEnd()
     {
         const TestCluster& cluster = TestCluster::get();
-        conexao.settings.HostName = cluster.host;
-        conexao.settings.Port = cluster.port;
-        conexao.settings.Password = cluster.password;
-        conexao.settings.Database = cluster.utf8Database;
+        conexao.settings = cluster.settingsFor(cluster.utf8Database);
         ftp.setAccount(ftpServer.account());
     }
 

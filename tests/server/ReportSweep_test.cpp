@@ -1,4 +1,4 @@
-// server/sweep-reports.sh, the retention job of the drop box's report folder: what it
+// deploy/sweep-reports.sh, the retention job of the drop box's report folder: what it
 // removes and what it keeps.
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString script = QStringLiteral(QUORVEL_TEST_DATA_DIR "/../../server/sweep-reports.sh");
+const QString script = QStringLiteral(QUORVEL_TEST_DATA_DIR "/../../deploy/sweep-reports.sh");
 const QString sweptName = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0");
 const int retentionDays = 400;
 const int runLimitMs = 30000;

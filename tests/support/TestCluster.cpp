@@ -29,3 +29,14 @@ const TestCluster& TestCluster::get()
     }();
     return cluster;
 }
+
+ConnectionSettings TestCluster::settingsFor(const QString& database) const
+{
+    ConnectionSettings settings;
+    settings.HostName = host;
+    settings.Port = port;
+    settings.User = superuser;
+    settings.Password = password;
+    settings.Database = database;
+    return settings;
+}

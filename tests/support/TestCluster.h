@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/ConnectionSettings.h"
+
 #include <QString>
 
 // The throwaway PostgreSQL cluster that scripts/test.sh starts. Its whereabouts come
@@ -14,4 +16,7 @@ struct TestCluster {
 
     // Raises std::runtime_error naming the missing variable.
     static const TestCluster& get();
+
+    // The connection's settings for database in this cluster, as the superuser.
+    ConnectionSettings settingsFor(const QString& database) const;
 };

@@ -23,11 +23,12 @@
 namespace {
 
 const QString vsftpd = QStringLiteral("/usr/sbin/vsftpd");
-const QString shippedConfig = QStringLiteral(QUORVEL_SERVER_CONFIG_DIR "/vsftpd.conf");
-const QString shippedPam = QStringLiteral(QUORVEL_SERVER_CONFIG_DIR "/vsftpd.pam");
-const QString shippedDropIn = QStringLiteral(QUORVEL_SERVER_CONFIG_DIR "/vsftpd.service.d/quorvel.conf");
-// The password file the shipped PAM service names; the test's service names its own.
-const QByteArray installedPasswordFile("/etc/quorvel/ftp-passwd");
+const QString shippedConfig = QStringLiteral(QUORVEL_DEPLOY_DIR "/vsftpd.conf");
+const QString shippedPam = QStringLiteral(QUORVEL_DEPLOY_DIR "/vsftpd.pam");
+const QString shippedDropIn = QStringLiteral(QUORVEL_DEPLOY_DIR "/vsftpd.service.d/quorvel.conf");
+// The password file the shipped PAM service names (the installer fills in @CONFIG@);
+// the test's service names its own.
+const QByteArray installedPasswordFile("@CONFIG@/ftp-passwd");
 const QString user = QStringLiteral("reporter");
 const QString password = QStringLiteral("drop-box;2018");
 // A system user of every Debian machine whose home folder exists.

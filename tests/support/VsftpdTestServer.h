@@ -12,7 +12,7 @@
 #include <memory>
 
 // The production FTP drop box under test: Debian's vsftpd started as root with the
-// shipped server/vsftpd.conf and its PAM service server/vsftpd.pam, on free loopback
+// shipped deploy/vsftpd.conf and its PAM service deploy/vsftpd.pam, on free loopback
 // ports. Only these options are overridden, each because a test cannot use the
 // installed value:
 // - listen_address, listen_port: 127.0.0.1 and a free port;
@@ -24,7 +24,7 @@
 // - pam_service_name: a PAM service of this run, /etc/pam.d/quorvel-test-<random>,
 //   the shipped one pointed at a password file in the temporary folder.
 // vsftpd runs under the file size limit of the shipped systemd drop-in
-// (server/vsftpd.service.d/quorvel.conf, LimitFSIZE=).
+// (deploy/vsftpd.service.d/quorvel.conf, LimitFSIZE=).
 // The PAM service file is the one thing written outside the temporary folder; it is
 // removed again when the server is destroyed. The report folder ROOT/httpdocs/quorvel
 // belongs to "daemon" and, set-group-ID, to the group "nogroup": a report server run

@@ -1,0 +1,24 @@
+#include "report/NativeFile.h"
+
+#include <utility>
+
+NativeFile::NativeFile(NativeFile&& other) noexcept : handle_(std::exchange(other.handle_, none)) {}
+
+NativeFile& NativeFile::operator=(NativeFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, none);
+    }
+    return *this;
+}
+
+NativeFile::~NativeFile()
+{
+    close();
+}
+
+QString NativeFile::failureText(int error)
+{
+    return isAccessDenied(error) ? QStringLiteral("File access denied") : QStringLiteral("I/O error %1").arg(error);
+}

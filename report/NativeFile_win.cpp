@@ -1,0 +1,31 @@
+#include "report/NativeFile.h"
+
+#include <qt_windows.h>
+
+#include <algorithm>
+#include <utility>
+
+int NativeFile::write(const char* data, qsizetype size) noexcept
+{
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD piece = DWORD(std::min<qsizetype>(size, qsizetype(1) << 30));
+        if (!WriteFile(static_cast<HANDLE>(handle_), data, piece, &written, nullptr))
+            return int(GetLastError());
+        data += written;
+        size -= qsizetype(written);
+    }
+    return 0;
+}
+
+int NativeFile::close() noexcept
+{
+    if (!isOpen())
+        return 0;
+    return CloseHandle(static_cast<HANDLE>(std::exchange(handle_, none))) ? 0 : int(GetLastError());
+}
+
+bool NativeFile::isAccessDenied(int error) noexcept
+{
+    return error == ERROR_ACCESS_DENIED;
+}

@@ -18,6 +18,18 @@ NativeFile::~NativeFile()
     close();
 }
 
+int NativeFile::write(const char* data, qsizetype size) noexcept
+{
+    while (size > 0) {
+        qsizetype written = 0;
+        if (const int error = writeSome(data, size, written); error != 0)
+            return error;
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
 QString NativeFile::failureText(int error)
 {
     return isAccessDenied(error) ? QStringLiteral("File access denied") : QStringLiteral("I/O error %1").arg(error);

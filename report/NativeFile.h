@@ -48,6 +48,8 @@ public:
     static QString failureText(int error);
 
 private:
+    // One system write of up to size bytes; 0 with the bytes written, or the error.
+    int writeSome(const char* data, qsizetype size, qsizetype& written) noexcept;
     static bool isAccessDenied(int error) noexcept;
 
     Handle handle_ = none;

@@ -4,18 +4,15 @@
 #include <unistd.h>
 #include <utility>
 
-int NativeFile::write(const char* data, qsizetype size) noexcept
+int NativeFile::writeSome(const char* data, qsizetype size, qsizetype& written) noexcept
 {
-    while (size > 0) {
-        const ssize_t written = ::write(handle_, data, size_t(size));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= qsizetype(written);
-    }
+    ssize_t done = -1;
+    do {
+        done = ::write(handle_, data, size_t(size));
+    } while (done < 0 && errno == EINTR);
+    if (done < 0)
+        return errno;
+    written = qsizetype(done);
     return 0;
 }
 

@@ -5,16 +5,13 @@
 #include <algorithm>
 #include <utility>
 
-int NativeFile::write(const char* data, qsizetype size) noexcept
+int NativeFile::writeSome(const char* data, qsizetype size, qsizetype& written) noexcept
 {
-    while (size > 0) {
-        DWORD written = 0;
-        const DWORD piece = DWORD(std::min<qsizetype>(size, qsizetype(1) << 30));
-        if (!WriteFile(static_cast<HANDLE>(handle_), data, piece, &written, nullptr))
-            return int(GetLastError());
-        data += written;
-        size -= qsizetype(written);
-    }
+    DWORD done = 0;
+    const DWORD piece = DWORD(std::min<qsizetype>(size, qsizetype(1) << 30));
+    if (!WriteFile(static_cast<HANDLE>(handle_), data, piece, &done, nullptr))
+        return int(GetLastError());
+    written = qsizetype(done);
     return 0;
 }
 

@@ -15,6 +15,22 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Loaded by name, the library is looked for beside the program, in its Lib folder and in
+// System32 only: one planted in the working directory (a downloads folder, a USB stick)
+// never runs. First of the file: Windows hands out a library already loaded in the
+// process for its name, and the tests below load several called libpq.dll.
+TEST(ClientLibrary, ALibraryPlantedInTheWorkingDirectoryIsNeverRun)
+{
+    MarkerWatch marker;
+    TempWorkingDirectory cwd;
+    ASSERT_TRUE(QFile::copy(LibraryLayout::markerLibrary(), QDir(cwd.path()).filePath(QStringLiteral("libpq.dll"))));
+    const PgApi api = ClientLibrary::load(QString());
+    EXPECT_NE(api.connectdb, nullptr);
+    EXPECT_FALSE(marker.libraryRan());
+}
+#endif
+
 TEST(ClientLibrary, LocationIsInTheProgramFolderByPointerSize)
 {
 #ifdef Q_OS_WIN
@@ -88,20 +104,5 @@ TEST(ClientLibrary, EachLoadGetsTheFileItCheckedWhateverWasLoadedBefore)
     EXPECT_EQ(ClientLibrary::load(clientLocation).connectdb, api.connectdb);
     EXPECT_EQ(loadFailure(markerLocation), foundButNotLoaded(markerLocation));
 }
-
-#ifdef Q_OS_WIN
-// Loaded by name, the library is looked for beside the program, in its Lib folder and in
-// System32 only: one planted in the working directory (a downloads folder, a USB stick)
-// never runs.
-TEST(ClientLibrary, ALibraryPlantedInTheWorkingDirectoryIsNeverRun)
-{
-    MarkerWatch marker;
-    TempWorkingDirectory cwd;
-    ASSERT_TRUE(QFile::copy(LibraryLayout::markerLibrary(), QDir(cwd.path()).filePath(QStringLiteral("libpq.dll"))));
-    const PgApi api = ClientLibrary::load(QString());
-    EXPECT_NE(api.connectdb, nullptr);
-    EXPECT_FALSE(marker.libraryRan());
-}
-#endif
 
 } // namespace

@@ -51,8 +51,10 @@ struct Turn {
     static Turn silent(QByteArray command) { return {std::move(command), {}, Kind::Silent, false, 0}; }
     // The final reply of a transfer, sent once the data connection was read and closed.
     static Turn afterData(QByteArray reply) { return {{}, std::move(reply), Kind::Reply, true, 0}; }
-    // Sends the piece (raw bytes, no line end added) again and again, as fast as the
-    // client takes it, until the client leaves; the script ends here.
+    // Sends the piece (raw bytes, no line end added) once, then records what the client
+    // says until it leaves; the script ends here. Each piece breaks a limit of the
+    // client's on its own. Sent again and again, a piece written after the client has
+    // stopped reading and left meets its reset, and the peer loses the QUIT before it.
     static Turn flood(QByteArray command, QByteArray piece)
     {
         return {std::move(command), std::move(piece), Kind::Flood, false, 0};
@@ -173,8 +175,11 @@ private:
                 awaitGoodbye(control, false);
                 return;
             case Turn::Kind::Flood:
+                control.write(turn.reply);
+                awaitGoodbye(control, false);
+                return;
             case Turn::Kind::Trickle:
-                flood(control, turn.reply, turn.intervalMs);
+                trickle(control, turn.reply, turn.intervalMs);
                 return;
             case Turn::Kind::StallData: {
                 const std::unique_ptr<QTcpSocket> unread = accept(data.get());
@@ -218,15 +223,15 @@ private:
             .replace("{p2}", QByteArray::number(port % 256));
     }
 
-    // Sends the piece again and again (every intervalMs, or whenever the last one has
-    // left) and records what the client says meanwhile, until the client leaves.
-    void flood(QTcpSocket& control, const QByteArray& piece, int intervalMs)
+    // Sends the piece every intervalMs (or once the last one has left) and records what
+    // the client says meanwhile, until the client leaves.
+    void trickle(QTcpSocket& control, const QByteArray& piece, int intervalMs)
     {
         while (!stop_ && control.state() == QAbstractSocket::ConnectedState) {
             if (control.bytesToWrite() == 0)
                 control.write(piece);
             control.waitForBytesWritten(pollMs);
-            control.waitForReadyRead(intervalMs > 0 ? intervalMs : 1);
+            control.waitForReadyRead(intervalMs);
             while (control.canReadLine())
                 record(control.readLine());
         }

@@ -33,7 +33,8 @@ source "$root/scripts/lib.sh"
 project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt"; }
 
 build_and_package() {
-    "$root/scripts/packages.sh" windows
+    # scripts/test.sh installs them before it starts this beside its own apt-get run.
+    [ "${QUORVEL_PACKAGES_READY:-}" = yes ] || "$root/scripts/packages.sh" windows
 
     step "Qt for Windows"
     qt=$("$root/scripts/windows/build-qt.sh")

@@ -50,7 +50,9 @@ fi
 had_vsftpd=no
 dpkg-query -W -f='${Status}' vsftpd 2>/dev/null | grep -q 'ok installed' && had_vsftpd=yes
 
-$sudo apt-get update
+# A caller that has just read the index (scripts/test.sh, whose Windows build is reading
+# it for its sources meanwhile) says so.
+[ "${QUORVEL_APT_UPDATED:-}" = yes ] || $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${packages[@]}"
 
 # The tests start vsftpd themselves on loopback; Debian starts a freshly installed one

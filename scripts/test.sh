@@ -70,7 +70,8 @@ sanitizer_build() {
     cmake --build "$sanitize_build" --parallel 2
     step "fuzz build"
     cmake -S "$root" --preset fuzz
-    cmake --build "$fuzz_build" --parallel 2
+    # It compiles each file on its own: the report server's too, which no fuzz program links.
+    cmake --build "$fuzz_build" --parallel 2 --target quorvel_fuzz_programs quorvel_server
 }
 
 # Runs every fuzz program at once, each on a copy of its corpus, for as long as gives
@@ -105,15 +106,18 @@ fuzz() {
     [ ${#failed[@]} -eq 0 ] || { echo "fuzzing failed: ${failed[*]} (logs in $logs)" >&2; exit 1; }
 }
 
-step "packages"
-"$root/scripts/packages.sh" test windows
 mkdir -p "$logs"
-start_test_postgres
-
-# Qt and libpq for Windows (reused when already built), the cross build and its
-# packages: what the other stages leave idle, this takes.
-in_background windows-build 19 "$root/scripts/build-windows.sh"
+# The Windows build's packages first: Qt and libpq for Windows (reused when already
+# built), the cross build and its packages then take what the other stages leave idle,
+# from the test packages' download on.
+step "packages for the Windows build"
+"$root/scripts/packages.sh" windows
+QUORVEL_PACKAGES_READY=yes in_background windows-build 19 "$root/scripts/build-windows.sh"
 windows_build_pid=$background_pid
+
+step "packages for the tests"
+QUORVEL_APT_UPDATED=yes "$root/scripts/packages.sh" test
+start_test_postgres
 
 step "ordinary build"
 cmake -S "$root" --preset ordinary

@@ -20,7 +20,7 @@ qt_version=$(debian_upstream_version "$(dpkg-query -W -f='${Version}' qt6-base-d
 
 options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # Bundled third-party code, so the DLLs need nothing Windows lacks.
-         -qt-zlib -qt-pcre -qt-harfbuzz -qt-freetype -qt-libpng
+         -qt-zlib -qt-pcre -qt-libpng
          # Nothing the program uses; each would cost build time.
          -no-opengl -no-dbus -no-icu -no-openssl -no-zstd -no-libjpeg -no-gif
          -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
@@ -35,6 +35,12 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          -no-feature-toolbox -no-feature-keysequenceedit -no-feature-columnview -no-feature-datawidgetmapper
          -no-feature-colordialog -no-feature-fontdialog -no-feature-filedialog -no-feature-wizard
          -no-feature-errormessage
+         # Styles the program does not choose: it takes Windows' own, and sets no style sheet.
+         -no-feature-style-fusion -no-feature-style-stylesheet
+         # The program's texts are Portuguese, in Latin script, which needs no shaping: text
+         # goes from characters to glyphs through the font's own tables, as Windows' GDI
+         # draws it. HarfBuzz alone took 4 of the 58 processor-minutes Qt took to build.
+         -no-harfbuzz
          # Direct2D compiles the platform plugin's sources a second time. Without it,
          # Qt 6.4 builds no DirectWrite font database for the platform plugin to link
          # against: text is drawn through GDI, as Windows' own dialogs draw it.
@@ -71,6 +77,8 @@ rm -rf "$prefix"
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
     cmake --build . --parallel "$jobs" >&2
     cmake --install . >&2
+    # Each step's time, for whoever weighs what the build costs next.
+    cp .ninja_log "$prefix/build-steps.ninja_log"
 ) || { echo "building Qt for Windows failed; the build folder is $work" >&2; exit 1; }
 cd /
 rm -rf "$work"

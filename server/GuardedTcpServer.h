@@ -1,32 +1,39 @@
 #pragma once
 
-#include <QByteArray>
-#include <QList>
 #include <QTcpServer>
 
 #include <chrono>
+#include <list>
 
-class QTcpSocket;
-class QTimer;
-class RequestChannel;
+class GuardedConnection;
 
 // The TCP server in front of Qt's HTTP server. It reads the client's bytes itself and
-// hands Qt's server one checked request head at a time through a RequestChannel, so
-// that a client costs bounded memory and time, whatever it sends:
+// hands Qt's server one checked request head at a time, so that a client costs bounded
+// memory and time, whatever it sends. A request goes this way:
 //
+// 1. accept: the connection gets a GuardedConnection, which owns all that is known of
+//    it, and Qt's server gets the connection's RequestChannel as its socket;
+// 2. deliver: once a whole request head has arrived and RequestFraming passed it, the
+//    connection hands it over through the channel, and Qt's server calls
+//    ReportServer::handleRequest before deliver() returns;
+// 3. hold the answer: a report's answer is prepared away from the event loop, so
+//    ReportServer holds the channel's answer (RequestChannel::holdAnswer) ...
+// 4. worker: ... while a worker thread reads the report and builds the page;
+// 5. answered: back on the event loop, the answer is written to the channel, which
+//    writes it to the client's socket, and RequestChannel::answered() is called;
+// 6. next request: the connection hands over the next request head, if one came.
+//
+// The limits:
 // - Backpressure: while the connection's answers not yet taken by the kernel exceed
 //   maxUnsentBytes, no more of its requests is read; the kernel's buffers then fill
 //   and TCP stops the client. Qt's HTTP server (6.4) reads a connection to its end as
 //   it arrives and answers every request in it at once, so it cannot do this itself.
 // - A request head over maxRequestBytes is answered 431 and the connection closed; a
 //   head that RequestFraming refuses is answered 400 and the connection closed.
-// - One request at a time: the next is handed over once the answer to the last is
-//   written, which may be later (RequestChannel::holdAnswer), so answers keep the
-//   order of their requests.
+// - One request at a time, as above, so answers keep the order of their requests.
 // - requestTimeLimit: a connection on which nothing moves (no request byte arrives,
 //   no answer byte leaves) for that long is closed, unless its answer is being
-//   prepared. Everything runs on one event loop
-//   and no read waits.
+//   prepared. Everything runs on one event loop and no read waits.
 // - When the process has no file descriptor left for a new connection, or holds
 //   maxConnections, the connection idle the longest (no request begun, no answer
 //   unsent) is closed to make room.
@@ -54,22 +61,15 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
-    struct Connection {
-        QTcpSocket* socket = nullptr;
-        RequestChannel* channel = nullptr; // a child of socket
-        QTimer* timer = nullptr;           // a child of socket
-        QByteArray pending;                // received, not yet handed over
-        bool closeAfterAnswer = false;     // of the request handed over last
-    };
-
-    Connection* find(QTcpSocket* socket);
-    // Hands over every complete request the connection may send now.
-    void serve(QTcpSocket* socket);
-    void refuse(Connection& connection, const QByteArray& status);
+    // The connection moved (a request byte came, an answer byte left): it goes last in
+    // the order of last activity.
+    void noteActivity(GuardedConnection* connection);
     void outOfDescriptors(QAbstractSocket::SocketError error);
     // Closes the connection idle the longest, other than spared; false when none is.
-    bool closeOldestIdle(const QTcpSocket* spared = nullptr);
+    bool closeOldestIdle(const GuardedConnection* spared = nullptr);
 
     Limits limits_;
-    QList<Connection> connections_; // oldest first
+    // Every connection, the one that moved longest ago first: the one closed to make
+    // room is found at once, among the first few.
+    std::list<GuardedConnection*> byLastActivity_;
 };

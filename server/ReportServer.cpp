@@ -5,22 +5,19 @@
 #include "server/CsvExport.h"
 #include "server/FreedMemory.h"
 #include "server/GuardedTcpServer.h"
-#include "server/RequestChannel.h"
 #include "server/ReportFileReader.h"
 #include "server/ReportPage.h"
-#include "server/SafetyHeaders.h"
 #include "server/ServerPages.h"
 
 #include <QDeadlineTimer>
 #include <QHttpServerRequest>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace {
 
-using Status = QHttpServerResponder::StatusCode;
+using Status = HttpAnswer::Status;
 using Reply = ReportServer::Reply;
 
 // Added to the time a file needs to settle before it is read again.
@@ -29,16 +26,16 @@ constexpr std::chrono::milliseconds settleMargin{100};
 const QByteArray html = QByteArrayLiteral("text/html; charset=utf-8");
 const QByteArray csvType = QByteArrayLiteral("text/csv; charset=utf-8");
 
-Reply page(Status status, QByteArray body)
+HttpAnswer page(Status status, QByteArray body)
 {
-    Reply reply;
-    reply.status = status;
-    reply.contentType = html;
-    reply.body = std::move(body);
-    return reply;
+    HttpAnswer answer;
+    answer.status = status;
+    answer.contentType = html;
+    answer.body = std::move(body);
+    return answer;
 }
 
-Reply notFound()
+HttpAnswer notFound()
 {
     return page(Status::NotFound, ServerPages::notFound());
 }
@@ -79,9 +76,7 @@ QString busy()
 ReportServer::ReportServer(ReportStore store, QObject* parent)
     : QAbstractHttpServer(parent), store_(std::move(store))
 {
-    // Two: one large report at a time per core of a small server, the event loop
-    // beside them.
-    workers_.setMaxThreadCount(2);
+    workers_.setMaxThreadCount(workerThreads);
 }
 
 void ReportServer::serve(GuardedTcpServer* server)
@@ -94,15 +89,17 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
     ReportStore::File file = store.read(name);
     switch (file.status) {
     case ReportStore::Status::NotFound:
-        return notFound();
+        return {notFound()};
     case ReportStore::Status::TooLarge:
-        return page(Status::InternalServerError, ServerPages::fileTooLarge(ReportStore::maxFileSize));
+        return {page(Status::InternalServerError, ServerPages::fileTooLarge(ReportStore::maxFileSize))};
     case ReportStore::Status::Unreadable:
-        return page(Status::InternalServerError, ServerPages::failure());
+        return {page(Status::InternalServerError, ServerPages::failure())};
     case ReportStore::Status::Arriving: {
-        Reply reply = page(Status::ServiceUnavailable, ServerPages::arriving());
-        reply.settlesIn = file.settlesIn;
-        reply.retryAfter = std::chrono::ceil<std::chrono::seconds>(ReportStore::settleTime);
+        Reply reply{page(Status::ServiceUnavailable, ServerPages::arriving()), file.settlesIn};
+        const QByteArray seconds =
+            QByteArray::number(qint64(std::chrono::ceil<std::chrono::seconds>(ReportStore::settleTime).count()));
+        // Refresh is not in the standard, but every browser reloads the page after it.
+        reply.answer.headers = {{"Retry-After", seconds}, {"Refresh", seconds}};
         return reply;
     }
     case ReportStore::Status::Found:
@@ -111,63 +108,60 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
     const std::optional<VisitReport> read = ReportFileReader::read(file.bytes, file.modified);
     file.bytes.clear();
     if (!read)
-        return page(Status::InternalServerError, ServerPages::failure(notAReport()));
+        return {page(Status::InternalServerError, ServerPages::failure(notAReport()))};
     const VisitReport& visits = *read;
-    Reply reply;
+    HttpAnswer answer;
     if (csv) {
-        reply.contentType = csvType;
-        reply.contentDisposition = QByteArrayLiteral("attachment; filename=\"relatorio-visitas.csv\"");
+        answer.contentType = csvType;
+        answer.headers = {{"Content-Disposition", "attachment; filename=\"relatorio-visitas.csv\""}};
         if (!head)
-            reply.body = csvExport(visits);
+            answer.body = csvExport(visits);
     } else {
         const ReportPage report(visits, ReportAddress::spreadsheetAddressFromPage(name));
         if (!report.fits())
-            return page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()));
-        reply.contentType = html;
+            return {page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()))};
+        answer.contentType = html;
         if (!head)
-            reply.body = report.html();
+            answer.body = report.html();
     }
-    reply.lengthKnown = !head;
-    return reply;
+    answer.lengthKnown = !head;
+    return {answer};
 }
 
 bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    const QHttpServerRequest::Method method = request.method();
+    const bool head = method == QHttpServerRequest::Method::Head;
     const QString path = request.url().path(QUrl::FullyEncoded);
     const bool csv = path == QStringView(ReportAddress::spreadsheetPath);
     if (!csv && path != QStringView(ReportAddress::pagePath) && path != QLatin1StringView("/")) {
-        write(request, socket, notFound());
+        write(socket, notFound(), head);
         return true;
     }
-    const QHttpServerRequest::Method method = request.method();
-    const bool head = method == QHttpServerRequest::Method::Head;
     if (!head && method != QHttpServerRequest::Method::Get) {
-        Reply reply = page(Status::MethodNotAllowed,
-                           ServerPages::failure(QStringLiteral("Este endereço só aceita pedidos GET e HEAD.")));
-        reply.allow = QByteArrayLiteral("GET, HEAD");
-        write(request, socket, reply);
+        HttpAnswer answer = page(Status::MethodNotAllowed,
+                                 ServerPages::failure(QStringLiteral("Este endereço só aceita pedidos GET e HEAD.")));
+        answer.headers = {{"Allow", "GET, HEAD"}};
+        write(socket, answer, head);
         return true;
     }
     if (path == QLatin1StringView("/")) {
-        write(request, socket, page(Status::Ok, ServerPages::home()));
+        write(socket, page(Status::Ok, ServerPages::home()), head);
         return true;
     }
     const QString name = reportName(request.url());
     if (name.isEmpty()) {
-        write(request, socket, notFound());
+        write(socket, notFound(), head);
         return true;
     }
-    auto* channel = dynamic_cast<RequestChannel*>(socket);
+    RequestChannel* channel = RequestChannel::of(socket);
     if (channel == nullptr || pendingReports_ >= maxPendingReports) {
-        write(request, socket, page(Status::ServiceUnavailable, ServerPages::failure(busy())));
+        write(socket, page(Status::ServiceUnavailable, ServerPages::failure(busy())), head);
         return true;
     }
-
-    // Qt's server keeps one request object per connection, and the channel hands over
-    // no other request until answered(): both outlive the work.
     channel->holdAnswer();
     ++pendingReports_;
-    prepare(Job{&request, QPointer<QTcpSocket>(socket), name, csv, head, false});
+    prepare(Job{channel, name, csv, head, false});
     return true;
 }
 
@@ -175,13 +169,13 @@ void ReportServer::prepare(Job job)
 {
     const QDeadlineTimer queued(queueTimeLimit);
     workers_.start([this, store = store_, job, queued] {
-        Reply reply = queued.hasExpired() ? page(Status::ServiceUnavailable, ServerPages::failure(busy()))
+        Reply reply = queued.hasExpired() ? Reply{page(Status::ServiceUnavailable, ServerPages::failure(busy()))}
                                           : report(store, job.name, job.csv, job.head);
         FreedMemory::release();
         QMetaObject::invokeMethod(
             this,
             [this, job, reply = std::move(reply)] {
-                auto* channel = dynamic_cast<RequestChannel*>(job.socket.data());
+                RequestChannel* channel = job.channel.data();
                 if (channel == nullptr || channel->state() != QAbstractSocket::ConnectedState) {
                     --pendingReports_;
                     return; // the client went away
@@ -195,41 +189,19 @@ void ReportServer::prepare(Job job)
                     return;
                 }
                 --pendingReports_;
-                write(*job.request, channel, reply);
+                write(channel, reply.answer, job.head);
                 channel->answered();
             },
             Qt::QueuedConnection);
     });
 }
 
-void ReportServer::write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply)
+void ReportServer::write(QTcpSocket* socket, HttpAnswer answer, bool head)
 {
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(reply.status);
-    responder.writeHeader("Content-Type", reply.contentType);
-    if (reply.lengthKnown)
-        responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    for (const auto& [name, value] : SafetyHeaders::all())
-        responder.writeHeader(name, value);
-    if (!reply.allow.isEmpty())
-        responder.writeHeader("Allow", reply.allow);
-    if (!reply.contentDisposition.isEmpty())
-        responder.writeHeader("Content-Disposition", reply.contentDisposition);
-    if (reply.retryAfter > std::chrono::seconds::zero()) {
-        const QByteArray seconds = QByteArray::number(qint64(reply.retryAfter.count()));
-        responder.writeHeader("Retry-After", seconds);
-        // Not in the standard, but every browser reloads the page after it.
-        responder.writeHeader("Refresh", seconds);
-    }
     // The connection guard closes the connection after this answer when asked to.
-    const auto* channel = dynamic_cast<const RequestChannel*>(socket);
-    if (channel != nullptr && channel->closesAfterAnswer())
-        responder.writeHeader("Connection", "close");
-    // HEAD: the headers of GET; an empty write still ends the headers.
-    if (request.method() == QHttpServerRequest::Method::Head)
-        responder.writeBody(reply.body.constData(), 0);
-    else
-        responder.writeBody(reply.body);
+    if (const RequestChannel* channel = RequestChannel::of(socket); channel != nullptr && channel->closesAfterAnswer())
+        answer.headers.emplaceBack("Connection", "close");
+    socket->write(answer.bytes(!head));
 }
 
 void ReportServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "server/HttpAnswer.h"
 #include "server/ReportStore.h"
+#include "server/RequestChannel.h"
 
 #include <QAbstractHttpServer>
-#include <QByteArray>
 #include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QPointer>
 #include <QString>
 #include <QThreadPool>
@@ -30,7 +30,8 @@ class QUrl;
 // "/", 404 and 405 are answered at once. A report's page or spreadsheet is prepared
 // on a small pool of worker threads, so that a large file never keeps other clients
 // waiting, and written on the event loop when ready; its connection hands over no
-// other request meanwhile. At most maxPendingReports wait or run at once; beyond that,
+// other request meanwhile (the sequence is in GuardedTcpServer.h). At most
+// maxPendingReports wait or run at once; beyond that,
 // or after waiting queueTimeLimit, a request gets the "busy" page (503). The work and
 // memory of one are bounded by the size limit of a report file and ReportPage's
 // limits. HEAD reads and checks the file but builds no body, and says no length.
@@ -44,20 +45,15 @@ class QUrl;
 class ReportServer : public QAbstractHttpServer {
 public:
     struct Reply {
-        QHttpServerResponder::StatusCode status = QHttpServerResponder::StatusCode::Ok;
-        QByteArray contentType;
-        QByteArray body;
-        QByteArray allow;               // for 405
-        QByteArray contentDisposition;  // for downloads
-        bool lengthKnown = true;        // false: HEAD of a body not built
-        // The report is still arriving: ask again after this (zero: no need). The
-        // browser reloads the page by itself after retryAfter.
+        HttpAnswer answer;
+        // The report is still arriving: ask again after this (zero: no need).
         std::chrono::milliseconds settlesIn{0};
-        std::chrono::seconds retryAfter{0};
     };
 
     static constexpr int maxPendingReports = 8;
     static constexpr std::chrono::seconds queueTimeLimit{20};
+    // One large report at a time per core of a small server, the event loop beside them.
+    static constexpr int workerThreads = 2;
 
     explicit ReportServer(ReportStore store, QObject* parent = nullptr);
 
@@ -71,9 +67,10 @@ protected:
 private:
     // The report called name as a page or spreadsheet; on a worker thread.
     static Reply report(const ReportStore& store, const QString& name, bool csv, bool head);
+    // What answering a report takes, copied from the request: the channel hands over
+    // no other request until answered(), and the work needs nothing of Qt's request.
     struct Job {
-        const QHttpServerRequest* request; // Qt's server keeps one per connection
-        QPointer<QTcpSocket> socket;
+        QPointer<RequestChannel> channel;
         QString name;
         bool csv = false;
         bool head = false;
@@ -81,7 +78,7 @@ private:
     };
     // Prepares job's answer on a worker and writes it on the event loop.
     void prepare(Job job);
-    void write(const QHttpServerRequest& request, QTcpSocket* socket, const Reply& reply);
+    static void write(QTcpSocket* socket, HttpAnswer answer, bool head);
 
     ReportStore store_;
     int pendingReports_ = 0;

@@ -9,6 +9,11 @@ RequestChannel::RequestChannel(QTcpSocket* connection) : QTcpSocket(connection),
     setSocketState(QAbstractSocket::ConnectedState);
 }
 
+RequestChannel* RequestChannel::of(QTcpSocket* socket)
+{
+    return dynamic_cast<RequestChannel*>(socket);
+}
+
 void RequestChannel::deliver(const QByteArray& head, bool closeAfterAnswer)
 {
     closeAfterAnswer_ = closeAfterAnswer;

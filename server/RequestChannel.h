@@ -16,6 +16,10 @@ public:
     // connection: the client's socket, which owns this channel.
     explicit RequestChannel(QTcpSocket* connection);
 
+    // The channel that Qt's HTTP server hands back as the request's socket; nullptr for
+    // a socket that is none (a server not behind a GuardedTcpServer).
+    static RequestChannel* of(QTcpSocket* socket);
+
     // Hands Qt's server one checked request head; it reads and answers it before this
     // returns. closeAfterAnswer: whether the answer says "Connection: close".
     void deliver(const QByteArray& head, bool closeAfterAnswer);

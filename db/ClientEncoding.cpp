@@ -1,14 +1,11 @@
 #include "db/ClientEncoding.h"
 
 #include "common/Failure.h"
+#include "common/SystemCodePage.h"
 
 #include <QStringDecoder>
 
 #include <utility>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
 
 namespace {
 
@@ -73,25 +70,6 @@ const Mapping* mappingFor(const QByteArray& pgName)
     return nullptr;
 }
 
-#ifdef Q_OS_WIN
-// Windows' own conversion; a byte sequence the code page does not define becomes
-// U+FFFD, as Qt's decoders make it.
-QString decodeWindows(unsigned codePage, const char* bytes, qsizetype length)
-{
-    if (length == 0)
-        return QString();
-    const int size = MultiByteToWideChar(codePage, 0, bytes, int(length), nullptr, 0);
-    QString text(size, Qt::Uninitialized);
-    MultiByteToWideChar(codePage, 0, bytes, int(length), reinterpret_cast<wchar_t*>(text.data()), size);
-    return text;
-}
-
-bool windowsKnows(unsigned codePage)
-{
-    return codePage != 0 && IsValidCodePage(codePage);
-}
-#endif
-
 } // namespace
 
 QByteArray ClientEncoding::codecFor(const QByteArray& pgName)
@@ -103,12 +81,9 @@ QByteArray ClientEncoding::codecFor(const QByteArray& pgName)
 ClientEncoding::ClientEncoding(const QByteArray& pgName)
     : pgName_(pgName), codec_(codecFor(pgName)), decoder_(codec_.isEmpty() ? "" : codec_.constData())
 {
-#ifdef Q_OS_WIN
-    if (const Mapping* mapping = mappingFor(pgName); mapping && !decoder_.isValid() && codec_ != latin10
-        && windowsKnows(mapping->windowsCodePage))
-        windowsCodePage_ = mapping->windowsCodePage;
-#endif
-    if (codec_.isEmpty() || (codec_ != latin10 && !decoder_.isValid() && windowsCodePage_ == 0))
+    if (const Mapping* mapping = mappingFor(pgName); mapping && !decoder_.isValid() && codec_ != latin10)
+        systemCodePage_ = SystemCodePage::usable(mapping->windowsCodePage);
+    if (codec_.isEmpty() || (codec_ != latin10 && !decoder_.isValid() && systemCodePage_ == 0))
         throw Failure(QStringLiteral("Unsupported client encoding %1").arg(QString::fromLatin1(pgName)));
 }
 
@@ -116,10 +91,8 @@ QString ClientEncoding::decode(const char* bytes, qsizetype length) const
 {
     if (codec_ == latin10)
         return decodeLatin10(bytes, length);
-#ifdef Q_OS_WIN
-    if (windowsCodePage_ != 0)
-        return decodeWindows(windowsCodePage_, bytes, length);
-#endif
+    if (systemCodePage_ != 0)
+        return SystemCodePage::decode(systemCodePage_, bytes, length);
     decoder_.resetState();
     return decoder_.decode(QByteArrayView(bytes, length));
 }

@@ -21,8 +21,8 @@ private:
     QByteArray codec_;
     // Opening a converter costs more than most of the texts it decodes.
     mutable QStringDecoder decoder_;
-    // Windows: the system's code page that decodes when Qt has no converter; 0 if none.
-    unsigned windowsCodePage_ = 0;
+    // The system's code page that decodes when Qt has no converter (Windows); 0 if none.
+    unsigned systemCodePage_ = 0;
 };
 
 // Removes blanks, line breaks and other control characters from both ends.

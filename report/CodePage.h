@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 
 #include <memory>
 
@@ -33,11 +32,9 @@ public:
     void append(QByteArray& out, QStringView text);
 
 private:
-#if defined(Q_OS_WIN)
-    void appendWindows(QByteArray& out, QStringView text) const;
-    // The Windows code page that converts, 0 where Qt's encoder does (UTF-8).
-    unsigned windowsCodePage_ = 0;
-#endif
     QString name_;
     std::unique_ptr<QStringEncoder> encoder_;
+    // The system's code page that converts where Qt's encoder cannot (Windows); 0 where
+    // Qt's encoder does.
+    unsigned systemCodePage_ = 0;
 };

@@ -91,63 +91,64 @@ ReportStore::File ReportStore::read(const QString& name) const
 
 ReportStore::File ReportStore::readExactly(const QString& name) const
 {
-    File file;
     if (!ReportAddress::isReportName(name))
-        return file;
+        return failed(Status::NotFound);
+    const Opened opened = openInFolder(name);
+    if (!opened.fd.isOpen())
+        return failed(opened.failure);
+    struct stat info {};
+    if (::fstat(opened.fd.get(), &info) != 0)
+        return failed(Status::Unreadable);
+    if (!S_ISREG(info.st_mode))
+        return failed(Status::NotFound);
+    if (info.st_size > maxFileSize)
+        return failed(Status::TooLarge);
+    // The file may grow while it is read (an upload still running).
+    std::optional<QByteArray> bytes = readAtMost(opened.fd.get(), qsizetype(info.st_size), maxFileSize);
+    if (!bytes)
+        return failed(Status::Unreadable);
+    if (bytes->size() > maxFileSize)
+        return failed(Status::TooLarge);
+    return settled(opened.fd.get(), info, std::move(*bytes));
+}
+
+ReportStore::Opened ReportStore::openInFolder(const QString& name) const
+{
     // The drop box may deny the report server the right to list the folder
     // (deploy/vsftpd.conf's layout: mode 2310).
     const FileDescriptor folder = PosixOpen::openAt(AT_FDCWD, QFile::encodeName(folder_),
                                                     PosixOpen::searchOnlyFolder | O_DIRECTORY);
-    if (!folder.isOpen()) {
-        file.status = statusOf(errno);
-        return file;
-    }
+    if (!folder.isOpen())
+        return {FileDescriptor(), statusOf(errno)};
     // O_NONBLOCK: opening a pipe must not wait for a writer.
-    const FileDescriptor fd = PosixOpen::openAt(folder.get(), name.toLatin1(),
-                                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (!fd.isOpen()) {
-        file.status = statusOf(errno);
-        return file;
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) {
-        file.status = Status::Unreadable;
-        return file;
-    }
-    if (!S_ISREG(info.st_mode))
-        return file;
-    if (info.st_size > maxFileSize) {
-        file.status = Status::TooLarge;
-        return file;
-    }
+    FileDescriptor fd = PosixOpen::openAt(folder.get(), name.toLatin1(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    const Status failure = fd.isOpen() ? Status::Found : statusOf(errno);
+    return {std::move(fd), failure};
+}
 
-    // The file may grow while it is read (an upload still running).
-    std::optional<QByteArray> bytes = readAtMost(fd.get(), qsizetype(info.st_size), maxFileSize);
-    if (!bytes) {
-        file.status = Status::Unreadable;
-        return file;
-    }
-    if (bytes->size() > maxFileSize) {
-        file.status = Status::TooLarge;
-        return file;
-    }
+ReportStore::File ReportStore::settled(int fd, const struct stat& before, QByteArray bytes)
+{
     struct stat after {};
-    if (::fstat(fd.get(), &after) != 0) {
-        file.status = Status::Unreadable;
-        return file;
-    }
-    if (!sameFile(info, after) || bytes->size() != info.st_size) {
-        file.status = Status::Arriving;
-        return file;
-    }
+    if (::fstat(fd, &after) != 0)
+        return failed(Status::Unreadable);
+    if (!sameFile(before, after) || bytes.size() != before.st_size)
+        return failed(Status::Arriving);
     const std::chrono::nanoseconds sinceWritten = age(after);
     if (sinceWritten >= std::chrono::nanoseconds::zero() && sinceWritten < settleTime) {
-        file.status = Status::Arriving;
+        File file = failed(Status::Arriving);
         file.settlesIn = std::chrono::ceil<std::chrono::milliseconds>(settleTime - sinceWritten);
         return file;
     }
+    File file;
     file.status = Status::Found;
-    file.bytes = std::move(*bytes);
-    file.modified = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC);
+    file.bytes = std::move(bytes);
+    file.modified = QDateTime::fromSecsSinceEpoch(before.st_mtim.tv_sec, Qt::UTC);
+    return file;
+}
+
+ReportStore::File ReportStore::failed(Status status)
+{
+    File file;
+    file.status = status;
     return file;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "common/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
 #include <chrono>
+
+struct stat;
 
 // The folder the uploads land in, ROOT/ReportAddress::uploadFolder, read one report
 // at a time.
@@ -50,7 +54,18 @@ public:
     File read(const QString& name) const;
 
 private:
+    // The descriptor of the file called name in the folder, or why there is none.
+    struct Opened {
+        FileDescriptor fd;
+        Status failure = Status::Found; // when fd is not open
+    };
+
     File readExactly(const QString& name) const;
+    Opened openInFolder(const QString& name) const;
+    // The file read from fd, which before described: Found once it did not change
+    // while read and has been still for settleTime, otherwise Arriving.
+    static File settled(int fd, const struct stat& before, QByteArray bytes);
+    static File failed(Status status);
 
     QString folder_;
 };

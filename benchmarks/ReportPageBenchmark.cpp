@@ -88,7 +88,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::printf("counts: %zu, page: %lld bytes\n", report.counts.size(), static_cast<long long>(page.size()));
+    std::printf("counts: %zu, page: %lld bytes\n", report.counts.size(), page.size());
     std::printf("render: median %.3f s, slowest %.3f s of %d runs (the whole request: target < 0.3 s)\n",
                 seconds[seconds.size() / 2], seconds.back(), runs);
     std::printf("peak memory: %ld KiB with the report read, %ld KiB after rendering\n", beforeKiB, peakKiB());

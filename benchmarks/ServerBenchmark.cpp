@@ -112,19 +112,19 @@ int main(int argc, char** argv)
         const QByteArray file = largeMonth(lines);
         server.store(name, file);
         const long idleKiB = peakKiB(server.processId());
-        std::printf("file: %lld lines, %lld bytes; server at start %.1f MB\n", static_cast<long long>(lines),
-                    static_cast<long long>(file.size()), idleKiB / 1024.0);
+        std::printf("file: %lld lines, %lld bytes; server at start %.1f MB\n", lines,
+                    file.size(), double(idleKiB) / 1024.0);
 
         const Timing page = time(server.port(), "/quorvel?f=" + name.toLatin1(), runs);
         const Timing csv = time(server.port(), "/quorvel/csv?f=" + name.toLatin1(), runs);
         const long peak = peakKiB(server.processId());
 
         std::printf("page: median %.3f s (best %.3f, worst %.3f) over %d runs, %lld bytes   target < 0.300 s %s\n",
-                    page.median, page.best, page.worst, runs, static_cast<long long>(page.bytes),
+                    page.median, page.best, page.worst, runs, page.bytes,
                     page.median < 0.3 ? "OK" : "MISSED");
         std::printf("csv:  median %.3f s (best %.3f, worst %.3f) over %d runs, %lld bytes\n", csv.median, csv.best,
-                    csv.worst, runs, static_cast<long long>(csv.bytes));
-        std::printf("server peak memory: %.1f MB   target < 150 MB %s\n", peak / 1024.0,
+                    csv.worst, runs, csv.bytes);
+        std::printf("server peak memory: %.1f MB   target < 150 MB %s\n", double(peak) / 1024.0,
                     peak >= 0 && peak < 150 * 1024 ? "OK" : "MISSED");
         bool browserMet = true;
         if (!browser.isEmpty()) {

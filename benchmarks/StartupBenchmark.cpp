@@ -109,8 +109,8 @@ int main(int argc, char** argv)
     const double ratio = median(programTimes) / median(yardstickTimes);
     std::printf("median to first window: program %.3f s, minimal %.3f s, ratio %.2f (target <= 1.50)\n",
                 median(programTimes), median(yardstickTimes), ratio);
-    std::printf("peak memory: program %.1f MB, minimal %.1f MB (target < 60 MB)\n", programPeak / 1024.0,
-                yardstickPeak / 1024.0);
+    std::printf("peak memory: program %.1f MB, minimal %.1f MB (target < 60 MB)\n", double(programPeak) / 1024.0,
+                double(yardstickPeak) / 1024.0);
     XCloseDisplay(display);
     return 0;
 }

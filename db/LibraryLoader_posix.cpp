@@ -58,7 +58,8 @@ LoadedLibrary* LibraryLoader::openAt(const QString& absolutePath)
     const auto key = std::make_pair(st.st_dev, st.st_ino);
     if (const auto found = loadedFiles.find(key); found != loadedFiles.end())
         return loaded(found->second);
-    void* handle = dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(fd.get())).constData(), RTLD_NOW | RTLD_LOCAL);
+    const QByteArray name = "/proc/self/fd/" + QByteArray::number(fd.get());
+    void* handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return nullptr;
     loadedFiles.emplace(key, handle);

@@ -9,7 +9,7 @@ int NativeFile::writeSome(const char* data, qsizetype size, qsizetype& written) 
 {
     DWORD done = 0;
     const DWORD piece = DWORD(std::min<qsizetype>(size, qsizetype(1) << 30));
-    if (!WriteFile(static_cast<HANDLE>(handle_), data, piece, &done, nullptr))
+    if (!WriteFile(handle_, data, piece, &done, nullptr))
         return int(GetLastError());
     written = qsizetype(done);
     return 0;
@@ -19,7 +19,7 @@ int NativeFile::close() noexcept
 {
     if (!isOpen())
         return 0;
-    return CloseHandle(static_cast<HANDLE>(std::exchange(handle_, none))) ? 0 : int(GetLastError());
+    return CloseHandle(std::exchange(handle_, none)) ? 0 : int(GetLastError());
 }
 
 bool NativeFile::isAccessDenied(int error) noexcept

@@ -21,9 +21,10 @@ NativeFile openFile(const QString& name, DWORD access, DWORD share, DWORD dispos
     return handle == INVALID_HANDLE_VALUE ? NativeFile() : NativeFile(handle);
 }
 
+// NativeFile::Handle is HANDLE.
 HANDLE handleOf(const NativeFile& file)
 {
-    return static_cast<HANDLE>(file.native());
+    return file.native();
 }
 
 // A file on disk with one name that is no reparse point.

@@ -83,8 +83,9 @@ void VisitCursor::next()
 QVariant VisitCursor::fieldByName(const QString& name) const
 {
     for (int column = 0; column < int(columns_.size()); ++column) {
+        const Column& described = columns_[size_t(column)];
         // The exact name first: callers spell it as the server does.
-        const QString& columnName = columns_[column].name;
+        const QString& columnName = described.name;
         if (columnName != name && columnName.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (eof())
@@ -92,7 +93,7 @@ QVariant VisitCursor::fieldByName(const QString& name) const
         if (result_.isNull(row_, column))
             return QVariant();
         const QByteArrayView value = result_.value(row_, column);
-        switch (columns_[column].kind) {
+        switch (described.kind) {
         case ColumnKind::DateTime:
             return dateTimeFrom(value.data(), value.size());
         case ColumnKind::Integer:

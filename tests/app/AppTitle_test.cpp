@@ -32,6 +32,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"DotInFolderOnly", "/opt/v1.2/Quorvel", "Quorvel"},
                       Case{"AccentedUpper", "/x/\xc3\x89RIC.exe", "\xc3\x89ric"},
                       Case{"NoName", "/x/.hidden", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoxTextCase{"CrLfIsOneLineBreak", QStringLiteral("a\r\nb"), QStringLiteral("a\nb")},
         BoxTextCase{"LoneCrAndOtherControlsReplaced", QStringLiteral("a\rb\x1b[2Jc\x7f") + QChar(0x85),
                     QStringLiteral("a") + fffd + u'b' + fffd + QStringLiteral("[2Jc") + fffd + fffd},
-        BoxTextCase{"NulReplaced", QString(QStringLiteral("a")) + QChar(0) + u'b', QStringLiteral("a") + fffd + u'b'},
+        BoxTextCase{"NulReplaced", QStringLiteral("a") + QChar(0) + u'b', QStringLiteral("a") + fffd + u'b'},
         // "txt.exe" disguised as "exe.txt" by a right-to-left override.
         BoxTextCase{"BidiOverrideReplaced", QStringLiteral("relatorio\u202Etxt.exe"),
                     QStringLiteral("relatorio") + fffd + QStringLiteral("txt.exe")},
@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         BoxTextCase{"SurrogatePairNotSplit",
                     QString(boxTextCharacters - 1, u'x') + QStringLiteral("\U0001F600") + u'y',
                     QString(boxTextCharacters - 1, u'x') + cut}),
-    [](const ::testing::TestParamInfo<BoxTextCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BoxTextCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -191,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DismissalCase{"ErrorEnter", Kind::Error, Dismissal::Enter},
                       DismissalCase{"ErrorSpace", Kind::Error, Dismissal::Space},
                       DismissalCase{"ErrorEscape", Kind::Error, Dismissal::Escape}),
-    [](const ::testing::TestParamInfo<DismissalCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DismissalCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

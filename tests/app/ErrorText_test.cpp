@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"Blank", "a ", "a "},
                       StopCase{"LineBreak", "a\n", "a\n"},
                       StopCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 
 template <typename E>

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{"Button4", QRect(21, 273, 161, 44), false},
                       GeometryCase{"Label8", QRect(216, 282, 224, 23), true},
                       GeometryCase{"Label1", QRect(152, 354, 0, 23), true}),
-    [](const ::testing::TestParamInfo<GeometryCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GeometryCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(MainWindow, FixedClientAreaBelowTheMenuBar)
 {
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"EnterInMes", "edMes", Qt::Key_Return, {}, {}, {}},
                       KeyCase{"KeypadEnterInAno", "edAno", Qt::Key_Enter, Qt::KeypadModifier, {}, {}},
                       KeyCase{"EnterInComboBox1", "ComboBox1", Qt::Key_Return, {}, {}, {}}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& instance) { return std::string(instance.param.name); });
 
 struct TypedCase {
     const char* name;
@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(, TypedCompetence,
                                            TypedCase{"NotNumbers", "abc", "dois mil"},
                                            TypedCase{"Blanks", " 3", "2017 "},
                                            TypedCase{"ListedEntries", "12", "2016"}),
-                         [](const ::testing::TestParamInfo<TypedCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TypedCase>& instance) { return std::string(instance.param.name); });
 
 TEST_F(MainWindow, EnterAfterTypingStillRunsNothingAndKeepsTheLists)
 {

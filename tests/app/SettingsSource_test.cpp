@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(, PortValue,
                                            PortCase{"Negative", "-21", 0}, PortCase{"Letters", "ftp", 0},
                                            PortCase{"TrailingLetters", "21x", 0},
                                            PortCase{"Fraction", "21.5", 0}),
-                         [](const ::testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PortCase>& instance) { return std::string(instance.param.name); });
 
 struct PermissionCase {
     const char* name;
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"Password0400", "[conexao]\nPassword=s3cret\n", QFileDevice::ReadOwner, false},
         PermissionCase{"NoPassword0644", "[ftp]\nHost=h\n[site]\nContactLine=c\n", k0644, false},
         PermissionCase{"EmptyPassword0644", "[conexao]\nPassword=\n[ftp]\nPassword=\"\"\n", k0644, false}),
-    [](const ::testing::TestParamInfo<PermissionCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PermissionCase>& instance) { return std::string(instance.param.name); });
 
 // Files whose text QSettings would read as empty or garbled without a word: the
 // failure names the file, and the key where one is at fault, never the value.
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Windows1252Password", "[conexao]\nPassword=\"s3cret \xC1vila\"\n",
                      "Password em [conexao]"},
         EncodingCase{"Windows1252ContactLine", "[site]\nContactLine=S\xE3o Paulo\n", "ContactLine em [site]"}),
-    [](const ::testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EncodingCase>& instance) { return std::string(instance.param.name); });
 
 #ifdef Q_OS_UNIX
 // A FIFO would block start-up until something wrote to it; a folder is no file either.
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuotingCase{"LeadingAt", R"("@@ab")", "@ab"},
                       QuotingCase{"Accented", R"("ação")", "ação"},
                       QuotingCase{"Everything", R"(" a\\b\"c'd;e#f=g ")", R"( a\b"c'd;e#f=g )"}),
-    [](const ::testing::TestParamInfo<QuotingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QuotingCase>& instance) { return std::string(instance.param.name); });
 
 // The first ```ini block of the README's Settings section.
 QByteArray readmeExample()

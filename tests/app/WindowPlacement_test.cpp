@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"SecondMonitorRight", QRect(1920, 0, 1280, 1024), QSize(300, 150), QPoint(2410, 437)},
         // Half of a negative odd difference rounds toward zero, not down.
         PlacementCase{"LargerThanTheArea", QRect(0, 0, 200, 100), QSize(301, 151), QPoint(-50, -25)}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlacementCase>& instance) { return std::string(instance.param.name); });
 
 class DesktopCentre : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -59,6 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"MonitorLeftOfPrimary", QRect(-1920, 0, 3200, 1024), QSize(680, 475), QPoint(-660, 275)},
         PlacementCase{"ClampedToTopLeft", QRect(0, 0, 640, 400), QSize(680, 475), QPoint(0, 0)},
         PlacementCase{"ClampedToNegativeTopLeft", QRect(-100, -50, 600, 400), QSize(680, 475), QPoint(-100, -50)}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlacementCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -73,6 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LeadingTab", "\t3", std::nullopt},
         Case{"ArabicIndicDigit", "\xd9\xa3", std::nullopt},
         Case{"FullwidthDigit", "\xef\xbc\x93", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

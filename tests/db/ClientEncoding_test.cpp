@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"GBK", "\xd6\xd0", "\xe4\xb8\xad"},
                       Case{"GB18030", "\xd6\xd0", "\xe4\xb8\xad", true, true},
                       Case{"UHC", "\xc7\xd1", "\xed\x95\x9c"}),
-    [](const auto& info) { return std::string(info.param.pgName); });
+    [](const auto& instance) { return std::string(instance.param.pgName); });
 
 TEST(ClientEncoding, AnEncodingWithoutDecoderIsAFailureNotGarbage)
 {

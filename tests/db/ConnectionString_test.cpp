@@ -53,6 +53,6 @@ INSTANTIATE_TEST_SUITE_P(
              "host='h\\' sslmode=\\'disable' port='5433' dbname='esus' user='postgres' password='' connect_timeout='10'"},
         StringCase{"NonAsciiAsUtf8", "localhost", 5433, "sa\xc3\xba" "de",
              "host='localhost' port='5433' dbname='esus' user='postgres' password='sa\xc3\xba" "de' connect_timeout='10'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

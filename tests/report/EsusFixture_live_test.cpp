@@ -63,8 +63,8 @@ TEST_P(EsusFixtureTest, TheVisitQueryReturnsTheExpectedRows)
 
 INSTANTIATE_TEST_SUITE_P(Months, EsusFixtureTest,
                          ::testing::Combine(::testing::ValuesIn(databases), ::testing::ValuesIn(EsusFixture::allMonths())),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name();
+                         [](const auto& instance) {
+                             return std::string(std::get<0>(instance.param).name) + "_" + std::get<1>(instance.param).name();
                          });
 
 // The accented names are stored as characters, one byte each in LATIN1, not as the

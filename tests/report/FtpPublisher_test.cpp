@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {greeting, user, pass, type, Turn::silent("CWD ")},
                     {userLine, passLine, typeLine, cwdLine, quitLine},
                     QStringLiteral("Read timed out.")}),
-    [](const ::testing::TestParamInfo<PublishCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PublishCase>& instance) { return instance.param.name; });
 
 TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
 {
@@ -423,10 +423,10 @@ INSTANTIATE_TEST_SUITE_P(
                       passwordRefused},
         LineBreakCase{"PasswordWithLf", goodUser, QStringLiteral("secret\n"), passwordRefused},
         LineBreakCase{"PasswordWithCr", goodUser, QStringLiteral("sec\rret"), passwordRefused},
-        LineBreakCase{"PasswordWithNul", goodUser, QString(QStringLiteral("sec")) + QChar(0) + u'x', passwordRefused},
+        LineBreakCase{"PasswordWithNul", goodUser, QStringLiteral("sec") + QChar(0) + u'x', passwordRefused},
         LineBreakCase{"UserWithCrLf", QStringLiteral("reporter\r\nPASS x"), goodPassword,
                       "The FTP user name contains a line break or a NUL character."}),
-    [](const ::testing::TestParamInfo<LineBreakCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LineBreakCase>& instance) { return instance.param.name; });
 
 // Failures before any FTP exchange: nothing to script.
 struct ConnectCase {
@@ -487,6 +487,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Socket Error # 10061\nConnection refused."},
         ConnectCase{"ConnectLimitPassed", ConnectCase::Target::HostThatAcceptsNothing,
                     "Socket Error # 10060\nConnection timed out."}),
-    [](const ::testing::TestParamInfo<ConnectCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ConnectCase>& instance) { return instance.param.name; });
 
 } // namespace

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"220|012345678|0123456789", "331|012345678|0123456789"}},
         ReaderCase{"ReplyBeforeAFailureIsYielded", "200 ok\r\n" + QByteArray(20, 'x'),
                    {"200|ok", "! Reply line longer than 16 bytes."}}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReaderCase>& instance) { return std::string(instance.param.name); });
 
 TEST(FtpReplyReader, StaysFailedUntilReset)
 {

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "3/5/18;EQUIPE A;AGENTE B;12\r\n"},
         DateCase{"AmericanTimeOfDay", "en_US", QDateTime(QDate(2018, 11, 25), QTime(23, 59, 59)),
                  "11/25/18;EQUIPE A;AGENTE B;12\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Text is converted to the code page; what it cannot hold becomes "?".
 struct CodePageCase {
@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageCase{"Latin9Euro", "ISO-8859-15", "\u20ac Jo\u00e3o", "\xa4 Jo\xe3o"},
         CodePageCase{"Windows1250PolishLetter", "windows-1250", "\u0141ukasz", "\xa3ukasz"},
         CodePageCase{"Utf8", "UTF-8", "Jo\u00e3o \u4e2d", "Jo\xc3\xa3o \xe4\xb8\xad"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // NULL rules: the first failing check names its target type, nothing of the line is
 // written, the lines before stay and the file is closed.
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "Could not convert variant of type (QString) into type (Double)"},
                       NullCase{"TextInsteadOfCount", {date, team, person, QStringLiteral("doze")},
                                "Could not convert variant of type (QString) into type (Int64)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Without write permission on the file or its directory, create fails and leaves
 // what is there.
@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                        QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner);
                    },
                    false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 #if defined(Q_OS_UNIX)
 // Whatever lies under the report's name that is not a regular file of the user's
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedCase{"HardLinkToAnotherFile", Planted::HardLinkToAnotherFile, "File access denied"},
                       PlantedCase{"ForeignOwnedFile", Planted::ForeignOwnedFile, "File access denied"},
                       PlantedCase{"Folder", Planted::Folder, "I/O error 21"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // A second report whose creation fails no longer vouches for the first one's file.
 TEST_F(ReportFileTest, FailedCreationForgetsTheFileMadeBefore)
@@ -668,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SystemCase{"Utf8Locale", "C.UTF-8", "UTF-8", "Jo\xc3\xa3o"},
                       SystemCase{"CLocale", "C", "ANSI_X3.4-1968", "Jo?o"},
                       SystemCase{"UnknownLocale", "xx_NOWHERE.NONE", "UTF-8", "Jo\xc3\xa3o"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 #endif
 
 } // namespace

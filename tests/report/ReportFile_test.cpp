@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlantedFileCase{"HardLinkToAnotherFile", Planted::HardLinkToAnotherFile},
                       PlantedFileCase{"ForeignOwnedFile", Planted::ForeignOwnedFile},
                       PlantedFileCase{"Folder", Planted::Folder}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 #endif
 
 } // namespace

@@ -244,7 +244,7 @@ TEST_P(VisitQueryRows, DeliversTheMonthsRowsInOrderFromBothDatabases)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixture, VisitQueryRows, ::testing::ValuesIn(EsusFixture::allMonths()),
-                         [](const auto& info) { return info.param.name(); });
+                         [](const auto& instance) { return instance.param.name(); });
 
 TEST_F(VisitQueryLive, KeepsTheTimeOfDayAndTellsNullFromEmpty)
 {
@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                         VisitStatement::Kind::Current},
         // The whole warehouse beside the original schema: looked at only on the current one.
         WarehouseChange{"OnTheOriginalSchema", Generation::Original, "", VisitStatement::Kind::Original}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 #ifdef Q_OS_LINUX
 const QString reconnectAdvice
@@ -493,6 +493,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Undefined column (42703) rather than table.
         Neither{"OriginalWithoutThePersonsActor", Generation::Original,
                 "alter table tb_pessoa_fisica drop column co_ator"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

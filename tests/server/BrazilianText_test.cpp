@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "novembro de 2025 a janeiro de 2026"},
                       CompetenceCase{"SameMonthOtherYear", QDate(2025, 5, 1), QDate(2026, 5, 1),
                                      "maio de 2025 a maio de 2026"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(BrazilianTextTest, NumbersGroupThousandsWithDots)
 {

@@ -181,6 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
         Framing{"BlankBeforeColon", get + "Content-Length : 5\r\n\r\nhello", 400, true},
         Framing{"BareLineFeed", "GET / HTTP/1.1\r\nHost: 127.0.0.1\nContent-Length: 5\r\n\r\nhello", 400, true},
         Framing{"OtherVersion", "GET / HTTP/2.0\r\nHost: 127.0.0.1\r\n\r\n", 400, true}),
-    [](const ::testing::TestParamInfo<Framing>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Framing>& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"A|B|2018-03-05|6", "C|B|2018-03-05|4", "A|b|2018-03-05|5"}, {}},
         Case{"BlanksInNamesAreKeptAsWritten", "05/03/2018; A ;;1\r\n",
              {" A ||2018-03-05|1"}, {}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& instance) { return std::string(instance.param.name); });
 
 // A file the program wrote has a handful of lines to set aside at most; one with many
 // more is no report (another date format, a file sent by mistake) and is not read on.

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int pdfinfoTimeLimitMs = 60000;
 
-const QString month = QStringLiteral("6F9619FF-8B86-4011-B42D-00C04FC964FF");
-const QString hostile = QStringLiteral("A1B2C3D4-0000-4000-8000-0000000000AA");
+const QString monthReport = QStringLiteral("6F9619FF-8B86-4011-B42D-00C04FC964FF");
+const QString hostileReport = QStringLiteral("A1B2C3D4-0000-4000-8000-0000000000AA");
 
 // Lines as a Windows installation sends them: windows-1252, CR LF.
 QByteArray windowsLines(std::initializer_list<const char*> lines)
@@ -39,7 +39,7 @@ protected:
     {
         server = std::make_unique<ReportServerProcess>();
         // March 2018: the 3rd and 4th are a Saturday and a Sunday.
-        server->store(month, windowsLines({
+        server->store(monthReport, windowsLines({
             "01/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;ANA BEATRIZ;1",
             "05/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3",
             "06/03/2018;EQUIPE SAÚDE DA FAMÍLIA CENTRO;JOÃO DA CONCEIÇÃO;3",
@@ -51,7 +51,7 @@ protected:
             "09/03/2018;ESF VILA SÃO JOSÉ;ANTÔNIO GONÇALVES;2",
             "10/03/2018;ESF VILA SÃO JOSÉ;JOSÉ DA SILVA; FILHO;9",
         }));
-        server->store(hostile, windowsLines({
+        server->store(hostileReport, windowsLines({
             "05/03/2018;\"><img src=x onerror=alert(2)>;<script>alert(1)</script>;1",
             "06/03/2018;<style>body{display:none}</style>;<a href=\"https://evil.example/\">x</a>;2",
         }));
@@ -68,7 +68,7 @@ std::unique_ptr<ReportServerProcess> ReportPageBrowser::server;
 
 TEST_F(ReportPageBrowser, ShowsTheTotalsAndTheGridOfTheMonth)
 {
-    const QByteArray dom = chromium.dumpDom(address(month));
+    const QByteArray dom = chromium.dumpDom(address(monthReport));
     // The line with ";" in a name is set aside and counts nowhere.
     const QMap<QString, QString> expectedTotals{{QStringLiteral("Visitas"), QStringLiteral("28")},
                                                 {QStringLiteral("Equipes"), QStringLiteral("3")},
@@ -91,7 +91,7 @@ TEST_F(ReportPageBrowser, ShowsTheTotalsAndTheGridOfTheMonth)
 
 TEST_F(ReportPageBrowser, HostileNamesShowAsTextAndNothingOfThemRuns)
 {
-    const QByteArray dom = chromium.dumpDom(address(hostile));
+    const QByteArray dom = chromium.dumpDom(address(hostileReport));
     EXPECT_FALSE(dom.contains("<script"));
     EXPECT_FALSE(dom.contains("<img"));
     EXPECT_FALSE(dom.contains("evil.example/\">"));
@@ -106,7 +106,7 @@ TEST_F(ReportPageBrowser, HostileNamesShowAsTextAndNothingOfThemRuns)
 
 TEST_F(ReportPageBrowser, ThePageLoadsNothingButItself)
 {
-    for (const QString& name : {month, hostile}) {
+    for (const QString& name : {monthReport, hostileReport}) {
         chromium.dumpDom(address(name));
         ASSERT_FALSE(chromium.pageRequests().isEmpty()) << "the net log shows no request at all";
         for (const QString& url : chromium.pageRequests())
@@ -130,7 +130,7 @@ TEST_F(ReportPageBrowser, TheScreenshotShowsADrawnPage)
 {
     QTemporaryDir folder;
     const QString png = folder.filePath(QStringLiteral("report.png"));
-    chromium.screenshot(address(month), png, QSize(1200, 900));
+    chromium.screenshot(address(monthReport), png, QSize(1200, 900));
     const QImage image(png);
     ASSERT_EQ(image.size(), QSize(1200, 900));
     QSet<QRgb> colours;
@@ -146,7 +146,7 @@ TEST_F(ReportPageBrowser, PrintsEachTeamOnANewA4LandscapePage)
 {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("report.pdf"));
-    chromium.printToPdf(address(month), pdf);
+    chromium.printToPdf(address(monthReport), pdf);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(pdfinfoTimeLimitMs));

@@ -466,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"ControlCharacters", QStringLiteral("a\x01z\x1b[0m\u0085"),
                     QStringLiteral("a\uFFFDz\uFFFD[0m\uFFFD")},
         HostileCase{"Noncharacter", QStringLiteral("x\uFFFFy"), QStringLiteral("x\uFFFDy")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ReportPageTest, SetAsideLinesAreListedApartAndLeftOutOfTheTotals)
 {

@@ -152,12 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"AFolder", "?f=" + folder},
         Refused{"APipe", "?f=" + pipe},
         Refused{"NoSuchReport", "?f=" + missing}),
-    [](const ::testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Refused>& instance) { return std::string(instance.param.name); });
 
 // What a browser never sends: raw bytes in the request line.
 TEST_F(ReportServerHttp, RawNulAndSeparatorsInTheRequestLineServeNothing)
 {
-    for (const QByteArray& target : {QByteArray("/quorvel?f=" + name + '\0'), QByteArray("/quorvel?f=" + name) + QByteArray("\0/../../secret", 14),
+    for (const QByteArray& target : {QByteArray("/quorvel?f=") + name + '\0', QByteArray("/quorvel?f=") + name + QByteArray("\0/../../secret", 14),
                                      QByteArray("/quorvel?f=..\\..\\secret")}) {
         const RawHttp::Response response = get(target);
         EXPECT_NE(response.status, 200);
@@ -169,9 +169,9 @@ TEST_F(ReportServerHttp, RawNulAndSeparatorsInTheRequestLineServeNothing)
 TEST_F(ReportServerHttp, EveryOtherPathIsNotFound)
 {
     for (const QByteArray& target :
-         {QByteArray("/quorvel/"), QByteArray("/quorvel/" + name), QByteArray("/httpdocs/quorvel/" + name),
-          QByteArray("/quorvel/csv/?f=" + name), QByteArray("/quorvel%2Fcsv?f=" + name), QByteArray("/QUORVEL?f=" + name),
-          QByteArray("//quorvel?f=" + name), QByteArray("/quorvel/../quorvel?f=" + name), QByteArray("/index.html"),
+         {QByteArray("/quorvel/"), QByteArray("/quorvel/") + name, QByteArray("/httpdocs/quorvel/") + name,
+          QByteArray("/quorvel/csv/?f=") + name, QByteArray("/quorvel%2Fcsv?f=") + name, QByteArray("/QUORVEL?f=") + name,
+          QByteArray("//quorvel?f=") + name, QByteArray("/quorvel/../quorvel?f=") + name, QByteArray("/index.html"),
           QByteArray("/favicon.ico"), QByteArray("/quorvel/list"), QByteArray("/.."), QByteArray("/%2e%2e/secret")}) {
         const RawHttp::Response response = get(target);
         EXPECT_EQ(response.status, 404) << target.constData();
@@ -189,7 +189,7 @@ TEST_F(ReportServerHttp, TheHomePageSaysWhatTheServerIsAndListsNoReport)
 
 TEST_F(ReportServerHttp, OnlyGetAndHeadAreAnswered)
 {
-    for (const QByteArray& target : {QByteArray("/"), QByteArray("/quorvel?f=" + name), QByteArray("/quorvel/csv?f=" + name)}) {
+    for (const QByteArray& target : {QByteArray("/"), QByteArray("/quorvel?f=") + name, QByteArray("/quorvel/csv?f=") + name}) {
         for (const QByteArray& method : {QByteArray("POST"), QByteArray("PUT"), QByteArray("DELETE"), QByteArray("OPTIONS")}) {
             const RawHttp::Response response = get(target, method);
             EXPECT_EQ(response.status, 405) << method.constData() << ' ' << target.constData();

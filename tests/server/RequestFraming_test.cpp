@@ -67,6 +67,6 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"NoVersion", "GET /\r\n\r\n", Verdict::Refuse, true, {}},
         HeadCase{"Connect", "CONNECT a:443 HTTP/1.1\r\n\r\n", Verdict::Refuse, true, {}},
         HeadCase{"MethodNotAToken", "G\"T / HTTP/1.1\r\n\r\n", Verdict::Refuse, true, {}}),
-    [](const ::testing::TestParamInfo<HeadCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HeadCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -45,27 +45,27 @@ TEST_P(ServerOptionsTest, ReadsTheCommandLine)
     }
 }
 
-const QString root = QStringLiteral("--root");
+const QString rootOption = QStringLiteral("--root");
 const QString listen = QStringLiteral("--listen");
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ServerOptionsTest,
     ::testing::Values(
         OptionsCase{"Defaults", {}, Action::Serve, "/srv/quorvel", "127.0.0.1", 8080, ""},
-        OptionsCase{"BothGiven", {root, QStringLiteral("/tmp/r"), listen, QStringLiteral("0.0.0.0:80")},
+        OptionsCase{"BothGiven", {rootOption, QStringLiteral("/tmp/r"), listen, QStringLiteral("0.0.0.0:80")},
              Action::Serve, "/tmp/r", "0.0.0.0", 80, ""},
         OptionsCase{"WithEquals", {QStringLiteral("--root=/tmp/r"), QStringLiteral("--listen=127.0.0.2:0")},
              Action::Serve, "/tmp/r", "127.0.0.2", 0, ""},
         OptionsCase{"IPv6InBrackets", {listen, QStringLiteral("[::1]:8443")}, Action::Serve, "/srv/quorvel", "::1", 8443, ""},
-        OptionsCase{"LastOneCounts", {root, QStringLiteral("/a"), root, QStringLiteral("/b")},
+        OptionsCase{"LastOneCounts", {rootOption, QStringLiteral("/a"), rootOption, QStringLiteral("/b")},
              Action::Serve, "/b", "127.0.0.1", 8080, ""},
-        OptionsCase{"Help", {root, QStringLiteral("/a"), QStringLiteral("--help")}, Action::Help, "", "", 0, ""},
+        OptionsCase{"Help", {rootOption, QStringLiteral("/a"), QStringLiteral("--help")}, Action::Help, "", "", 0, ""},
         OptionsCase{"Version", {QStringLiteral("--version")}, Action::Version, "", "", 0, ""},
         OptionsCase{"UnknownOption", {QStringLiteral("--port"), QStringLiteral("80")}, Action::Refuse, "", "", 0,
              "unknown option '--port'"},
         OptionsCase{"AWordThatIsNoOption", {QStringLiteral("/srv/quorvel")}, Action::Refuse, "", "", 0,
              "unknown option '/srv/quorvel'"},
-        OptionsCase{"RootWithoutValue", {root}, Action::Refuse, "", "", 0, "--root needs a value"},
+        OptionsCase{"RootWithoutValue", {rootOption}, Action::Refuse, "", "", 0, "--root needs a value"},
         OptionsCase{"EmptyRoot", {QStringLiteral("--root=")}, Action::Refuse, "", "", 0, "--root needs a folder"},
         OptionsCase{"ListenWithoutPort", {listen, QStringLiteral("127.0.0.1")}, Action::Refuse, "", "", 0,
              "--listen '127.0.0.1' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
@@ -78,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"IPv6WithoutBrackets", {listen, QStringLiteral("::1:80")}, Action::Refuse, "", "", 0,
              "--listen '::1:80' is not ADDRESS:PORT, such as 127.0.0.1:8080"},
         OptionsCase{"HelpWithValue", {QStringLiteral("--help=x")}, Action::Refuse, "", "", 0, "unknown option '--help=x'"}),
-    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OptionsCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -61,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"FailureWithDetail",
                                ServerPages::failure(QStringLiteral("O arquivo não pôde ser lido <agora>.")),
                                "Não foi possível mostrar a página", "O arquivo não pôde ser lido <agora>."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-FrozenBackend::FrozenBackend(const QString& pid) : pid_(pid_t(pid.toInt()))
+FrozenBackend::FrozenBackend(const QString& pid) : pid_(pid.toInt())
 {
     ::kill(pid_, SIGSTOP);
     watchdog_ = std::thread([this] {

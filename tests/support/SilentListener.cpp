@@ -18,13 +18,17 @@ namespace {
 
 #ifdef Q_OS_WIN
 using Length = int;
+SOCKET native(qintptr socket)
+{
+    return SOCKET(socket);
+}
 std::string lastError()
 {
     return "Winsock error " + std::to_string(WSAGetLastError());
 }
 void closeSocket(qintptr socket)
 {
-    closesocket(SOCKET(socket));
+    closesocket(native(socket));
 }
 // Winsock is started once for the process and left running, as Qt's own sockets do.
 qintptr openSocket()
@@ -38,13 +42,17 @@ qintptr openSocket()
 }
 #else
 using Length = socklen_t;
+int native(qintptr socket)
+{
+    return int(socket);
+}
 std::string lastError()
 {
     return std::strerror(errno);
 }
 void closeSocket(qintptr socket)
 {
-    ::close(int(socket));
+    ::close(native(socket));
 }
 qintptr openSocket()
 {
@@ -73,26 +81,26 @@ SilentListener::SilentListener(Kind kind) : listener_(openSocket())
     if (listener_ < 0)
         raise("socket");
     sockaddr_in address = loopback(0);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (::bind(native(listener_), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
         raise("bind");
     Length length = sizeof address;
-    if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (::getsockname(native(listener_), reinterpret_cast<sockaddr*>(&address), &length) != 0)
         raise("getsockname");
     port_ = ntohs(address.sin_port);
 
     switch (kind) {
     case Kind::NeverReplies:
-        if (::listen(listener_, 16) != 0)
+        if (::listen(native(listener_), 16) != 0)
             raise("listen");
         break;
     case Kind::AcceptsNothing:
         // A backlog of 0 holds one connection; with it taken, Linux drops every
         // further SYN and the connecting side retries until its own limit.
-        if (::listen(listener_, 0) != 0)
+        if (::listen(native(listener_), 0) != 0)
             raise("listen");
         filler_ = openSocket();
         sockaddr_in target = loopback(port_);
-        if (filler_ < 0 || ::connect(filler_, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0)
+        if (filler_ < 0 || ::connect(native(filler_), reinterpret_cast<sockaddr*>(&target), sizeof target) != 0)
             raise("connect");
         break;
     }

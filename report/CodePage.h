@@ -11,10 +11,7 @@ class QStringEncoder;
 // default conversion does: a character the code page cannot hold becomes "?".
 class CodePage {
 public:
-    // The name of the system's ANSI code page: on Windows "windows-<n>" from GetACP;
-    // elsewhere the character set of the locale the environment selects (LC_ALL,
-    // LC_CTYPE, LANG), such as "UTF-8" or "ISO-8859-1", and "UTF-8" when the
-    // environment names no usable locale or a character set no converter knows.
+    // The name of the system's ANSI code page, as SystemCodePage::ansiName() says it.
     static QString systemName();
 
     // An empty name selects systemName(). Names are those Qt's converters know

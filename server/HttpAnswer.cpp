@@ -2,25 +2,30 @@
 
 namespace {
 
-QByteArray reasonPhrase(HttpAnswer::Status status)
+struct StatusLine {
+    int code;
+    const char* reasonPhrase;
+};
+
+StatusLine statusLine(HttpAnswer::Status status)
 {
     switch (status) {
     case HttpAnswer::Status::Ok:
-        return QByteArrayLiteral("OK");
+        return {200, "OK"};
     case HttpAnswer::Status::BadRequest:
-        return QByteArrayLiteral("Bad Request");
+        return {400, "Bad Request"};
     case HttpAnswer::Status::NotFound:
-        return QByteArrayLiteral("Not Found");
+        return {404, "Not Found"};
     case HttpAnswer::Status::MethodNotAllowed:
-        return QByteArrayLiteral("Method Not Allowed");
+        return {405, "Method Not Allowed"};
     case HttpAnswer::Status::RequestHeaderFieldsTooLarge:
-        return QByteArrayLiteral("Request Header Fields Too Large");
+        return {431, "Request Header Fields Too Large"};
     case HttpAnswer::Status::InternalServerError:
-        return QByteArrayLiteral("Internal Server Error");
+        return {500, "Internal Server Error"};
     case HttpAnswer::Status::ServiceUnavailable:
-        return QByteArrayLiteral("Service Unavailable");
+        return {503, "Service Unavailable"};
     }
-    return QByteArray();
+    return {500, "Internal Server Error"};
 }
 
 // The headers every answer carries.
@@ -43,28 +48,13 @@ QList<QPair<QByteArray, QByteArray>> safetyHeaders()
 
 int HttpAnswer::code(Status status)
 {
-    switch (status) {
-    case Status::Ok:
-        return 200;
-    case Status::BadRequest:
-        return 400;
-    case Status::NotFound:
-        return 404;
-    case Status::MethodNotAllowed:
-        return 405;
-    case Status::RequestHeaderFieldsTooLarge:
-        return 431;
-    case Status::InternalServerError:
-        return 500;
-    case Status::ServiceUnavailable:
-        return 503;
-    }
-    return 500;
+    return statusLine(status).code;
 }
 
 QByteArray HttpAnswer::bytes(bool withBody) const
 {
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(code(status)) + ' ' + reasonPhrase(status) + "\r\n";
+    const StatusLine line = statusLine(status);
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(line.code) + ' ' + line.reasonPhrase + "\r\n";
     const auto addHeader = [&bytes](const QByteArray& name, const QByteArray& value) {
         bytes += name + ": " + value + "\r\n";
     };

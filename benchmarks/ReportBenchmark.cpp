@@ -1,6 +1,7 @@
 // Times the report's query-to-file path for one month beside psql running the same
-// statement into a file, in alternating runs, and compares wall time and peak memory.
-// Each side runs as a child process so both are measured the same way.
+// statement into a file, in alternating runs, and compares wall time and peak memory;
+// and the whole report command, summary included, beside the report alone. Each side
+// runs as a child process so all are measured the same way.
 //
 // Usage: report_benchmark HOST PORT DATABASE USER MONTH YEAR RUNS original|current
 // (password in PGPASSWORD). The last argument names the statement psql runs: the one
@@ -11,6 +12,8 @@
 #include "report/ReportCommand.h"
 #include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
+#include "report/SummaryFileWriter.h"
+#include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 #include "report/VisitStatement.h"
 
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,11 +37,13 @@
 
 namespace {
 
-// The report command itself, stopping short of publishing.
-int runOurs(char** argv)
+// The report command itself, stopping short of publishing; with withSummary false,
+// the report file alone, as the command writes it.
+int runOurs(char** argv, bool withSummary)
 {
     struct NoPublishing : Publisher {
-        void publish(const ReportFile&) override {}
+        using Publisher::publish;
+        std::optional<QString> publish(const ReportFile&, const ReportFile*) override { return std::nullopt; }
     } publisher;
     struct Messages : MessageDisplay {
         void showMessage(const QString& text) override { last = text; }
@@ -53,13 +59,30 @@ int runOurs(char** argv)
     VisitQuery qr(conexao);
     ReportFileWriter writer(QStringLiteral("dd/MM/yyyy"), QStringLiteral("windows-1252"),
                             ReportFile(QString::fromLocal8Bit(argv[8])));
+    SummaryQuery summaryQuery(conexao);
+    SummaryFileWriter summaryWriter(QStringLiteral("windows-1252"),
+                                    ReportFile(QString::fromLocal8Bit(argv[8]) + QStringLiteral(".resumo")));
     try {
-        ReportCommand(qr, writer, publisher, messages).run(QString::fromLocal8Bit(argv[6]), QString::fromLocal8Bit(argv[7]));
+        if (withSummary) {
+            ReportCommand(qr, writer, summaryQuery, summaryWriter, publisher, messages)
+                .run(QString::fromLocal8Bit(argv[6]), QString::fromLocal8Bit(argv[7]));
+        } else {
+            qr.setParam(QStringLiteral("mes"), std::atoi(argv[6]));
+            qr.setParam(QStringLiteral("ano"), std::atoi(argv[7]));
+            qr.open();
+            writer.create();
+            for (qr.first(); !qr.eof(); qr.next())
+                writer.writeRow(qr.fieldByName(QStringLiteral("dt_ficha")), qr.fieldByName(QStringLiteral("unidade")),
+                                qr.fieldByName(QStringLiteral("profissional")), qr.fieldByName(QStringLiteral("count")));
+            writer.close();
+            messages.last = QStringLiteral("Dados recuperados");
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    if (!messages.last.startsWith(QStringLiteral("Dados recuperados"))) {
+    // A summary that could not be made adds a line to the message.
+    if (!messages.last.startsWith(QStringLiteral("Dados recuperados")) || messages.last.contains(u'\n')) {
         std::fprintf(stderr, "%s\n", qPrintable(messages.last));
         return 1;
     }
@@ -119,9 +142,9 @@ long lineCount(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc == 9 && std::string(argv[1]) == "--ours") {
+    if (argc == 9 && (std::string(argv[1]) == "--ours" || std::string(argv[1]) == "--report-only")) {
         QCoreApplication app(argc, argv);
-        return runOurs(argv);
+        return runOurs(argv, std::string(argv[1]) == "--ours");
     }
 #ifdef Q_OS_UNIX
     const std::string schemaName = argc == 9 ? argv[8] : "";
@@ -148,18 +171,20 @@ int main(int argc, char** argv)
     const std::string oursFile = "/tmp/quorvel-bench-ours.txt";
     const std::string psqlFile = "/tmp/quorvel-bench-psql.txt";
 
-    std::vector<double> oursTimes, psqlTimes;
+    std::vector<double> oursTimes, psqlTimes, summaryTimes;
     long oursPeak = 0, psqlPeak = 0;
     for (int i = 0; i < runs; ++i) {
-        const Sample ours = runChild({self, "--ours", host, port, database, user, month, year, oursFile});
+        const Sample ours = runChild({self, "--report-only", host, port, database, user, month, year, oursFile});
         const Sample psql = runChild({"psql", "-X", "-A", "-t", "-F", ";", "-h", host, "-p", port, "-U", user, "-d",
                                       database, "-o", psqlFile, "-c", statement.toStdString()});
+        const Sample withSummary = runChild({self, "--ours", host, port, database, user, month, year, oursFile});
         oursTimes.push_back(ours.seconds);
         psqlTimes.push_back(psql.seconds);
+        summaryTimes.push_back(withSummary.seconds);
         oursPeak = std::max(oursPeak, ours.peakKiB);
         psqlPeak = std::max(psqlPeak, psql.peakKiB);
-        std::printf("run %d: quorvel %.3f s %ld KiB | psql %.3f s %ld KiB\n", i + 1, ours.seconds, ours.peakKiB,
-                    psql.seconds, psql.peakKiB);
+        std::printf("run %d: quorvel %.3f s %ld KiB | psql %.3f s %ld KiB | with the summary %.3f s\n", i + 1,
+                    ours.seconds, ours.peakKiB, psql.seconds, psql.peakKiB, withSummary.seconds);
     }
     const long oursLines = lineCount(oursFile), psqlLines = lineCount(psqlFile);
     const double timeRatio = median(oursTimes) / median(psqlTimes);
@@ -169,6 +194,8 @@ int main(int argc, char** argv)
                 median(psqlTimes), timeRatio);
     std::printf("peak memory: quorvel %ld KiB, psql %ld KiB, ratio %.2f (target <= 2.00)\n", oursPeak, psqlPeak,
                 memoryRatio);
+    std::printf("median with the summary: %.3f s, ratio to the report alone %.3f (target <= 1.30)\n",
+                median(summaryTimes), median(summaryTimes) / median(oursTimes));
     return oursLines == psqlLines ? 0 : 1;
 #else
     std::fprintf(stderr, "the benchmark runs on POSIX systems only\n");

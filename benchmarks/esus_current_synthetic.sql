@@ -39,9 +39,15 @@ FROM generate_series(1, 2000) AS p,
      generate_series('2016-01-01'::timestamp, '2018-12-31'::timestamp, interval '1 day') AS d
 WHERE extract(isodow FROM d) < 6;
 
-INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar)
-SELECT row_number() OVER (), f.co_seq_cds_ficha_visita_dom
-FROM tb_cds_ficha_visita_domiciliar AS f,
-     generate_series(1, 4 + (f.co_seq_cds_ficha_visita_dom % 2)::int) AS v;
+INSERT INTO tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho, no_cds_visita_dom_desfecho, no_identificador)
+VALUES (11, 'VISITA REALIZADA', '1'), (12, 'VISITA RECUSADA', '2'), (13, 'AUSENTE', '3');
+
+-- Outcomes in turn; two visits in three name the citizen by CNS.
+INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar,
+                                      co_cds_visita_dom_desfecho, nu_cartao_sus)
+SELECT id, ficha, 11 + id % 3, CASE WHEN id % 3 <> 0 THEN '898' || lpad(id::text, 12, '0') END
+FROM (SELECT row_number() OVER () AS id, f.co_seq_cds_ficha_visita_dom AS ficha
+      FROM tb_cds_ficha_visita_domiciliar AS f,
+           generate_series(1, 4 + (f.co_seq_cds_ficha_visita_dom % 2)::int) AS v) AS visits;
 
 ANALYZE;

@@ -21,12 +21,16 @@ SELECT co_seq_prof, nu_cns, no_civil_profissional, 1 FROM tb_prof;
 INSERT INTO tb_dim_profissional (co_seq_dim_profissional, nu_cns, no_profissional, st_registro_valido)
 VALUES (0, '-', '-', 1);
 
+INSERT INTO tb_dim_desfecho_visita (co_seq_dim_desfecho_visita, nu_identificador, ds_desfecho_visita, co_ordem)
+VALUES (1, '1', 'Visita realizada', 1), (2, '2', 'Visita recusada', 2), (3, '3', 'Ausente', 3),
+       (4, '-', 'Não informado', 4);
+
 INSERT INTO tb_fat_visita_domiciliar (co_seq_fat_visita_domiciliar, nu_uuid_ficha, co_dim_profissional,
                                       co_dim_equipe, co_dim_tempo, co_dim_cbo, co_dim_cds_tipo_origem,
-                                      co_dim_desfecho_visita)
+                                      co_dim_desfecho_visita, nu_cns)
 SELECT k.co_seq_cds_visita_domiciliar, j.co_unico_ficha, g.co_seq_cds_prof, g.nu_ine::bigint,
        to_char(j.dt_ficha, 'YYYYMMDD')::bigint, 1, 1 + k.co_seq_cds_visita_domiciliar % 3,
-       1 + k.co_seq_cds_visita_domiciliar % 3
+       1 + k.co_seq_cds_visita_domiciliar % 3, k.nu_cartao_sus
 FROM tb_cds_visita_domiciliar AS k
 JOIN tb_cds_ficha_visita_domiciliar AS j ON j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
 JOIN tb_cds_prof AS g ON g.co_seq_cds_prof = j.co_cds_prof;

@@ -1,5 +1,7 @@
 #include "common/ReportAddress.h"
 
+#include <QUrl>
+
 QString ReportAddress::pageAddress(QStringView siteBaseUrl, QStringView name)
 {
     QString address = siteBaseUrl.toString();
@@ -7,12 +9,36 @@ QString ReportAddress::pageAddress(QStringView siteBaseUrl, QStringView name)
     return address;
 }
 
-QString ReportAddress::spreadsheetAddressFromPage(QStringView name)
+namespace {
+
+// path (absolute) taken relative to the root, where the page is, with the name and
+// the narrowing keys.
+QString relativeAddress(QStringView path, QStringView name, const std::optional<QString>& team,
+                        const std::optional<QString>& professional)
 {
-    // The page is at pagePath, so the spreadsheet's path is taken relative to the root.
-    QString address = QStringView(spreadsheetPath).sliced(1).toString();
-    address.append(u'?').append(nameKey).append(u'=').append(name);
+    QString address = path.sliced(1).toString();
+    address.append(u'?').append(ReportAddress::nameKey).append(u'=').append(name);
+    const auto append = [&address](QStringView key, const std::optional<QString>& value) {
+        if (value)
+            address.append(u'&').append(key).append(u'=').append(QString::fromLatin1(QUrl::toPercentEncoding(*value)));
+    };
+    append(ReportAddress::teamKey, team);
+    append(ReportAddress::professionalKey, professional);
     return address;
+}
+
+} // namespace
+
+QString ReportAddress::spreadsheetAddressFromPage(QStringView name, const std::optional<QString>& team,
+                                                  const std::optional<QString>& professional)
+{
+    return relativeAddress(spreadsheetPath, name, team, professional);
+}
+
+QString ReportAddress::pageAddressFromPage(QStringView name, const std::optional<QString>& team,
+                                           const std::optional<QString>& professional)
+{
+    return relativeAddress(pagePath, name, team, professional);
 }
 
 bool ReportAddress::isReportName(QStringView text)
@@ -35,4 +61,15 @@ bool ReportAddress::isReportName(QStringView text)
 bool ReportAddress::isIssuedName(QStringView text)
 {
     return isReportName(text) && text.toString().toUpper() == text;
+}
+
+QString ReportAddress::summaryName(QStringView reportName)
+{
+    return reportName.toString().append(summarySuffix);
+}
+
+bool ReportAddress::isIssuedSummaryName(QStringView text)
+{
+    const QStringView suffix(summarySuffix);
+    return text.endsWith(suffix) && isIssuedName(text.chopped(suffix.size()));
 }

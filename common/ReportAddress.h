@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // What the desktop program and the report server agree on, beside the file's layout
 // (ReportFileLayout.h): where an upload lands, what it is called, and at which address
 // the server shows it.
@@ -22,9 +24,21 @@ inline constexpr char16_t nameKey[] = u"f";
 // trailing "/").
 QString pageAddress(QStringView siteBaseUrl, QStringView name);
 
+// The keys that narrow a report's page and spreadsheet to one team, and within it to
+// one professional, by their names as the report's lines give them.
+inline constexpr char16_t teamKey[] = u"equipe";
+inline constexpr char16_t professionalKey[] = u"profissional";
+
 // The address of the spreadsheet of the report called name, relative to its page's
-// address, so that the link still works behind a proxy that adds a prefix.
-QString spreadsheetAddressFromPage(QStringView name);
+// address, so that the link still works behind a proxy that adds a prefix; narrowed to
+// team and professional when they are given.
+QString spreadsheetAddressFromPage(QStringView name, const std::optional<QString>& team = std::nullopt,
+                                   const std::optional<QString>& professional = std::nullopt);
+
+// The address of the page of the report called name, relative to its page's address,
+// narrowed to team and professional when they are given.
+QString pageAddressFromPage(QStringView name, const std::optional<QString>& team = std::nullopt,
+                            const std::optional<QString>& professional = std::nullopt);
 
 // Whether text is a report's name as the desktop program makes it: 36 characters,
 // groups of 8, 4, 4, 4 and 12 hexadecimal digits (either case; the program writes
@@ -36,5 +50,16 @@ bool isReportName(QStringView text);
 // Whether text is a report's name exactly as the program issues it: a report name in
 // upper case.
 bool isIssuedName(QStringView text);
+
+// A report's summary (SummaryFileLayout.h) is uploaded beside it, under the report's
+// name followed by this suffix.
+inline constexpr char16_t summarySuffix[] = u".resumo";
+
+// The name of the summary of the report called reportName.
+QString summaryName(QStringView reportName);
+
+// Whether text is the name of a summary as the program issues it: an issued report
+// name followed by summarySuffix, and nothing else.
+bool isIssuedSummaryName(QStringView text);
 
 } // namespace ReportAddress

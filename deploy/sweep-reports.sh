@@ -5,9 +5,10 @@
 #
 #     sweep-reports FOLDER DAYS
 #
-# Removes from FOLDER (not below it) every entry whose name is not a report's name
+# Removes from FOLDER (not below it) every entry whose name is neither a report's name
 # (36 characters: upper-case hexadecimal digits in groups of 8, 4, 4, 4 and 12 joined
-# by "-"), whatever its age, and every report last changed more than DAYS days ago.
+# by "-") nor a report's summary's (that name and ".resumo"), whatever its age, and
+# every report and summary last changed more than DAYS days ago.
 # vsftpd cannot refuse other names by itself; the report server never serves them.
 # Prints nothing; the exit status is find's.
 set -eu
@@ -22,4 +23,4 @@ report_name="$h4$h4-$h4-$h4-$h4-$h4$h4$h4"
 
 # In the C locale, [0-9A-F] means exactly those sixteen characters.
 LC_ALL=C exec find "$folder" -mindepth 1 -maxdepth 1 \
-    \( ! -name "$report_name" -o -mtime "+$days" \) -delete
+    \( ! -name "$report_name" ! -name "$report_name.resumo" -o -mtime "+$days" \) -delete

@@ -144,6 +144,11 @@ bool FtpClient::isConnected() const
     return control_ && control_->state() == QAbstractSocket::ConnectedState;
 }
 
+bool FtpClient::isInStep() const
+{
+    return isConnected() && repliesInStep_;
+}
+
 FtpClient::Verdict FtpClient::judge(Step step, int code)
 {
     switch (step) {

@@ -71,6 +71,9 @@ public:
     void disconnectFromServer() noexcept;
 
     bool isConnected() const;
+    // Whether the control connection is open and every reply so far was read in its
+    // turn, so that the next command's reply will be its own.
+    bool isInStep() const;
 
 private:
     // The exchange whose reply is awaited; each has its own accepted codes.

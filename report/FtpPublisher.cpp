@@ -4,6 +4,7 @@
 #include "report/FtpClient.h"
 #include "report/ReportFile.h"
 
+#include "common/Failure.h"
 #include "common/ReportAddress.h"
 
 #include <QFile>
@@ -18,14 +19,31 @@ FtpPublisher::FtpPublisher(FtpClient& ftp, Browser& browser, QString siteBaseUrl
 {
 }
 
-void FtpPublisher::publish(const ReportFile& file)
+std::optional<QString> FtpPublisher::publish(const ReportFile& report, const ReportFile* summary)
 {
     const QString name = remoteName_.create();
+    const QString folder = u'/' + QString::fromUtf16(ReportAddress::uploadFolder) + u'/';
+    std::optional<QString> summaryFailure;
 
     ftp_.connectToServer();
     try {
-        ftp_.changeDirectory(u'/' + QString::fromUtf16(ReportAddress::uploadFolder) + u'/');
-        const std::unique_ptr<QFile> local = file.openForReading();
+        ftp_.changeDirectory(folder);
+        if (summary) {
+            try {
+                const std::unique_ptr<QFile> local = summary->openForReading();
+                ftp_.upload(*local, ReportAddress::summaryName(name));
+            } catch (const Failure& failure) {
+                summaryFailure = failure.message();
+            }
+            if (summaryFailure && !ftp_.isInStep()) {
+                // The next reply might be the summary's: the report goes in a session
+                // of its own.
+                ftp_.disconnectFromServer();
+                ftp_.connectToServer();
+                ftp_.changeDirectory(folder);
+            }
+        }
+        const std::unique_ptr<QFile> local = report.openForReading();
         ftp_.upload(*local, name);
     } catch (...) {
         // Leave the server in order so that the next report connects as usual.
@@ -35,4 +53,5 @@ void FtpPublisher::publish(const ReportFile& file)
     ftp_.disconnectFromServer();
 
     browser_.open(ReportAddress::pageAddress(siteBaseUrl_, name));
+    return summaryFailure;
 }

@@ -6,23 +6,37 @@
 #include "report/Publisher.h"
 #include "report/ReportFile.h"
 #include "report/ReportWriter.h"
+#include "report/SummaryFileWriter.h"
+#include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 
-#include <QString>
+#include <QDate>
 
-ReportCommand::ReportCommand(VisitQuery& qr, ReportWriter& writer, Publisher& publisher, MessageDisplay& messages)
-    : qr_(qr), writer_(writer), publisher_(publisher), messages_(messages)
+namespace {
+
+// What the summary adds to the page, for the messages that say it is missing.
+const QString summaryContents = QStringLiteral("desfechos das visitas e série de 12 meses");
+
+} // namespace
+
+ReportCommand::ReportCommand(VisitQuery& qr, ReportWriter& writer, SummaryQuery& summaryQuery,
+                             SummaryFileWriter& summaryWriter, Publisher& publisher, MessageDisplay& messages)
+    : qr_(qr), writer_(writer), summaryQuery_(summaryQuery), summaryWriter_(summaryWriter), publisher_(publisher),
+      messages_(messages)
 {
 }
 
 void ReportCommand::run(const QString& monthText, const QString& yearText)
 {
     qr_.close();
-    qr_.setParam(QStringLiteral("mes"), parseWholeNumber(monthText));
-    qr_.setParam(QStringLiteral("ano"), parseWholeNumber(yearText));
+    const int month = parseWholeNumber(monthText);
+    qr_.setParam(QStringLiteral("mes"), month);
+    const int year = parseWholeNumber(yearText);
+    qr_.setParam(QStringLiteral("ano"), year);
     qr_.open();
     qr_.first();
 
+    bool summaryMade = false;
     try {
         writer_.create();
         while (!qr_.eof()) {
@@ -36,6 +50,14 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
         if (qr_.sheetsStandIn())
             success += QStringLiteral("\nO PEC ainda não processou esta competência: o relatório foi feito com as "
                                       "fichas digitadas.");
+        if (QDate(year, month, 1).isValid()) {
+            const std::optional<QString> summaryFailure = makeSummary(month, year);
+            summaryMade = !summaryFailure;
+            if (summaryFailure)
+                success += QStringLiteral("\nO resumo do relatório (%1) não pôde ser feito, e o relatório será "
+                                          "publicado sem ele: %2")
+                               .arg(summaryContents, *summaryFailure);
+        }
         messages_.showMessage(success);
     } catch (const Failure& failure) {
         // The user sees the first failure; one while closing after it adds nothing.
@@ -46,5 +68,20 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
         messages_.showMessage(failure.message());
     }
 
-    publisher_.publish(writer_.file());
+    const ReportFile summary = summaryWriter_.file();
+    const std::optional<QString> notSent = publisher_.publish(writer_.file(), summaryMade ? &summary : nullptr);
+    if (notSent)
+        messages_.showMessage(QStringLiteral("O relatório foi publicado sem o resumo (%1), porque o envio do "
+                                             "resumo falhou: %2")
+                                  .arg(summaryContents, *notSent));
+}
+
+std::optional<QString> ReportCommand::makeSummary(int month, int year)
+{
+    try {
+        summaryWriter_.write(summaryQuery_.run(QDate(year, month, 1), qr_.source(), qr_.preparedChoice()));
+        return std::nullopt;
+    } catch (const Failure& failure) {
+        return failure.message();
+    }
 }

@@ -1,26 +1,41 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 class MessageDisplay;
 class Publisher;
-class QString;
 class ReportWriter;
+class SummaryFileWriter;
+class SummaryQuery;
 class VisitQuery;
 
 // The report command of the "Criar Relatório" button: runs the visit query for the
-// competence, writes the report file and publishes it.
+// competence, writes the report file and its summary, and publishes both.
 class ReportCommand {
 public:
-    ReportCommand(VisitQuery& qr, ReportWriter& writer, Publisher& publisher, MessageDisplay& messages);
+    ReportCommand(VisitQuery& qr, ReportWriter& writer, SummaryQuery& summaryQuery, SummaryFileWriter& summaryWriter,
+                  Publisher& publisher, MessageDisplay& messages);
 
     // The success message has a second line when the warehouse had not processed the
-    // month and the typed sheets stood in.
+    // month and the typed sheets stood in, and one more when the summary could not be
+    // made; a summary that could not be sent gets a message of its own after
+    // publishing. The summary is made only beside a report written whole, for a month
+    // from 1 to 12.
     // Raises Failure for the preparation (the parse, the query) and publishing; a
     // Failure while writing is shown as a message and publishing still follows.
     void run(const QString& monthText, const QString& yearText);
 
 private:
+    // Makes the summary file of the month; nullopt when it was made, else the reason
+    // it was not.
+    std::optional<QString> makeSummary(int month, int year);
+
     VisitQuery& qr_;
     ReportWriter& writer_;
+    SummaryQuery& summaryQuery_;
+    SummaryFileWriter& summaryWriter_;
     Publisher& publisher_;
     MessageDisplay& messages_;
 };

@@ -51,6 +51,8 @@ public:
     // True while open on the sheets' lines because the warehouse had none for the
     // month; false when the sheets had none either.
     bool sheetsStandIn() const;
+    // The statements prepared on the current server connection; valid while open.
+    const VisitStatement::Choice& preparedChoice() const { return prepared_; }
 
     void connectionClosing() noexcept override;
 

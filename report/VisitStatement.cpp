@@ -3,9 +3,7 @@
 #include "common/Failure.h"
 #include "db/Connection.h"
 #include "db/SqlResult.h"
-
-#include <QFile>
-#include <QRegularExpression>
+#include "report/StatementText.h"
 
 #include <array>
 
@@ -24,59 +22,14 @@ QString resourcePath(VisitStatement::Kind kind)
     return QString();
 }
 
-// A resource's lines without whole-line comments, joined by one space and simplified.
-// Raises Failure when the resource is missing, which only a broken build can cause.
-QString joinedResource(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot read %1").arg(path));
-    QStringList kept;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (!line.trimmed().startsWith(QStringLiteral("--")))
-            kept.append(line);
-    }
-    return kept.join(u' ').simplified();
-}
-
-// A :name mark: not part of a "::" cast nor of a word.
-const QRegularExpression& parameterMark()
-{
-    static const QRegularExpression mark(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
-    return mark;
-}
-
-struct Prepared {
-    QString text;
-    QStringList order;
-};
-
-Prepared positional(const QString& joined)
-{
-    Prepared result;
-    auto it = parameterMark().globalMatch(joined);
-    while (it.hasNext()) {
-        const QString name = it.next().captured(1).toLower();
-        if (!result.order.contains(name))
-            result.order.append(name);
-    }
-    result.text = joined;
-    for (qsizetype i = 0; i < result.order.size(); ++i) {
-        const QRegularExpression mark(QStringLiteral("(?<![:\\w]):%1(?!\\w)").arg(result.order[i]),
-                                      QRegularExpression::CaseInsensitiveOption);
-        result.text.replace(mark, QStringLiteral("$%1").arg(i + 1));
-    }
-    return result;
-}
-
 // The texts never change, so each is read once.
-const Prepared& statement(VisitStatement::Kind kind)
+const StatementText& statement(VisitStatement::Kind kind)
 {
-    static const std::array<Prepared, 3> all = [] {
-        std::array<Prepared, 3> made;
+    static const std::array<StatementText, 3> all = [] {
+        std::array<StatementText, 3> made;
         for (VisitStatement::Kind k : {VisitStatement::Kind::Original, VisitStatement::Kind::Current,
                                        VisitStatement::Kind::Warehouse})
-            made[std::size_t(k)] = positional(joinedResource(resourcePath(k)));
+            made[std::size_t(k)] = StatementText::fromResource(resourcePath(k));
         return made;
     }();
     return all[std::size_t(kind)];
@@ -98,12 +51,12 @@ const QStringList& VisitStatement::parameterNames()
 
 const QString& VisitStatement::text(Kind kind)
 {
-    return statement(kind).text;
+    return statement(kind).text();
 }
 
 const QStringList& VisitStatement::parameterOrder(Kind kind)
 {
-    return statement(kind).order;
+    return statement(kind).parameterOrder();
 }
 
 VisitStatement::Choice VisitStatement::prepare(Connection& conexao, const QByteArray& sheetsName,
@@ -138,8 +91,8 @@ VisitStatement::Choice VisitStatement::prepare(Connection& conexao, const QByteA
 
 VisitStatement::Catalog VisitStatement::catalogOf(Connection& conexao)
 {
-    const SqlResult answer
-        = conexao.execute(joinedResource(QStringLiteral(":/quorvel/sql/catalog_check.sql")).toUtf8());
+    const SqlResult answer = conexao.execute(
+        StatementText::fromResource(QStringLiteral(":/quorvel/sql/catalog_check.sql")).text().toUtf8());
     if (!answer.succeeded() || answer.rows() != 1)
         return {};
     return {answer.value(0, 0) == "t", answer.value(0, 1) == "t"};

@@ -15,7 +15,8 @@
 --   about one working day in twenty-five (sick days, training);
 -- - each team works two campaign Saturdays a year, with most of its agents;
 -- - an agent changed team in March 2017, another changed CNS in July 2017 (older
---   sheets keep the old one), and one team kept an old, inactive row of its INE.
+--   sheets keep the old one), and one team kept an old, inactive row of its INE;
+-- - each visit has an outcome (mostly done) and mostly names its citizen.
 SET client_encoding = 'UTF8';
 SET client_min_messages = warning;
 
@@ -205,9 +206,20 @@ FROM demo_period AS p JOIN demo_team AS t ON t.id = p.team;
 INSERT INTO tb_cds_ficha_visita_domiciliar (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)
 SELECT id, 'demo-ficha-' || id, cds_prof, day::timestamp FROM demo_sheet;
 
-INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar)
-SELECT row_number() OVER (ORDER BY s.id, v), s.id
-FROM demo_sheet AS s, generate_series(1, s.visits) AS v;
+INSERT INTO tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho, no_cds_visita_dom_desfecho, no_identificador)
+VALUES (11, 'VISITA REALIZADA', '1'), (12, 'VISITA RECUSADA', '2'), (13, 'AUSENTE', '3');
+
+-- About one visit in twenty refused and one in ten finding nobody home; nine in ten
+-- name the citizen by CNS.
+INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar,
+                                      co_cds_visita_dom_desfecho, nu_cartao_sus)
+SELECT id, sheet,
+       CASE WHEN outcome_draw < 0.05 THEN 12 WHEN outcome_draw < 0.15 THEN 13 ELSE 11 END,
+       CASE WHEN citizen_draw < 0.9 THEN '898' || lpad(id::text, 12, '0') END
+FROM (SELECT id, sheet, random() AS outcome_draw, random() AS citizen_draw
+      FROM (SELECT row_number() OVER (ORDER BY s.id, v) AS id, s.id AS sheet
+            FROM demo_sheet AS s, generate_series(1, s.visits) AS v
+            ORDER BY 1) AS ordered) AS drawn;
 
 DROP TABLE demo_team, demo_agent, demo_holiday, demo_pace, demo_leave, demo_period, demo_day,
     demo_saturday, demo_sheet;

@@ -8,10 +8,13 @@ change folders and store new files below ROOT, and nothing else: the rights the
 production vsftpd configuration (deploy/vsftpd.conf) gives the upload account. No
 listing, reading, deleting or renaming (the permissions), no append (APPE), resume
 (REST) or unique names (STOU) (the commands are unknown), and no overwriting: a file
-is only ever created, never opened again.
+is only ever created, never opened again. Only a report's name (the upper-case UUID
+the program issues) or its summary's (that name and ".resumo") may be stored.
 """
+import errno
 import logging
 import os
+import re
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -20,14 +23,20 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import FTPServer
 
 REFUSED_COMMANDS = ("APPE", "REST", "STOU")
+# A report's name as the program issues it, or its summary's.
+STORED_NAME = re.compile(r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}(\.resumo)?")
 
 
 class CreateOnlyFS(AbstractedFS):
-    """Files opened for writing are created, never replaced ("x" instead of "w")."""
+    """Files opened for writing are created, never replaced ("x" instead of "w"), and only
+    under the names the program uploads. A refusal carries its error number, which
+    pyftpdlib's reply needs."""
 
     def open(self, filename, mode):
         if "a" in mode or "+" in mode:
-            raise PermissionError("only new files may be stored")
+            raise PermissionError(errno.EACCES, "only new files may be stored")
+        if "w" in mode and not STORED_NAME.fullmatch(os.path.basename(filename)):
+            raise PermissionError(errno.EACCES, "only a report or its summary may be stored")
         return super().open(filename, mode.replace("w", "x"))
 
 

@@ -89,9 +89,13 @@ TEST_F(MainWindowLive, ConnectsAndPublishesTheMonthFromTheWindow)
         = QLocale::system().toString(QDate::fromString(firstRow.left(10), Qt::ISODate), QLocale::ShortFormat);
     EXPECT_TRUE(bytes.startsWith((firstDate + firstRow.mid(19) + QStringLiteral("\r\n")).toLatin1()))
         << bytes.toStdString();
-    ASSERT_EQ(server.storedNames().size(), 1);
-    EXPECT_EQ(server.stored(server.storedNames().first()), bytes);
-    EXPECT_EQ(browser.opened, QStringList{kSite + QStringLiteral("/quorvel?f=") + server.storedNames().first()});
+    // The report, and its summary beside it under the same name.
+    const QStringList stored = server.storedNames();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.value(1), stored.value(0) + QStringLiteral(".resumo"));
+    EXPECT_EQ(server.stored(stored.first()), bytes);
+    EXPECT_TRUE(server.stored(stored.value(1)).startsWith("quorvel-resumo;1\r\ncompetencia;2018-05\r\n"));
+    EXPECT_EQ(browser.opened, QStringList{kSite + QStringLiteral("/quorvel?f=") + stored.first()});
 }
 
 TEST_F(MainWindowLive, FailuresReachTheErrorDisplayAndTheWindowGoesOn)

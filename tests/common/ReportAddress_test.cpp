@@ -43,4 +43,28 @@ TEST(ReportAddress, NamesAreTheUuidShapeTheProgramIssuesInUpperCase)
     }
 }
 
+// The summary travels beside its report under the report's name and one suffix, and
+// nothing else passes for a summary's name.
+TEST(ReportAddress, ASummaryIsNamedAfterItsReport)
+{
+    EXPECT_EQ(ReportAddress::summaryName(u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"),
+              QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.resumo"));
+    const struct {
+        const char16_t* text;
+        bool summary;
+    } cases[] = {
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.resumo", true},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D", false},
+        {u"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d.resumo", false},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.RESUMO", false},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.resumo.resumo", false},
+        {u"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.resum", false},
+        {u"../0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D.resumo", false},
+        {u".resumo", false},
+        {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReportAddress::isIssuedSummaryName(c.text), c.summary) << QString::fromUtf16(c.text).toStdString();
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -303,6 +304,99 @@ INSTANTIATE_TEST_SUITE_P(
                     {userLine, passLine, typeLine, cwdLine, quitLine},
                     QStringLiteral("Read timed out.")}),
     [](const ::testing::TestParamInfo<PublishCase>& instance) { return instance.param.name; });
+
+// The summary goes first, in the same session, under the report's name and its
+// suffix; however it fails, the report is still sent and the page opened.
+struct SummaryCase {
+    const char* name;
+    // One script per session.
+    std::vector<QList<Turn>> sessions;
+    QStringList wire;
+    QList<QByteArray> stored;
+    // Why the summary was not sent; nullopt: it was.
+    std::optional<QString> summaryFailure;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
+const QByteArray summaryBytes("quorvel-resumo;1\r\ncompetencia;2024-03\r\nfim;2\r\n");
+const QString summaryStorLine = storLine + QStringLiteral(".resumo");
+const QStringList login{userLine, passLine, typeLine, cwdLine};
+
+class PublishWithSummary : public PublishFixture, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(PublishWithSummary, SendsTheSummaryFirstAndTheReportWhatever)
+{
+    const SummaryCase& c = GetParam();
+    ScriptedFtpPeer peer(c.sessions);
+    client_.setAccount(ftpAccount(peer.port()));
+    const QString summaryPath = dir_.filePath(QStringLiteral("relatorio-resumo.txt"));
+    QFile file(summaryPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(summaryBytes), summaryBytes.size());
+    file.close();
+    const ReportFile summary(summaryPath);
+
+    std::optional<QString> summaryFailure;
+    const std::optional<QString> failure
+        = failureOf([&] { summaryFailure = publisher_.publish(ReportFile(localPath_), &summary); });
+
+    ASSERT_TRUE(peer.waitForSessionsEnded(int(c.sessions.size())));
+    EXPECT_EQ(peer.problem(), QString());
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(summaryFailure, c.summaryFailure);
+    EXPECT_EQ(peer.commands(), c.wire);
+    EXPECT_EQ(peer.stored(), c.stored);
+    EXPECT_EQ(peer.sessionsStarted(), int(c.sessions.size()));
+    EXPECT_FALSE(client_.isConnected());
+    EXPECT_EQ(browser_.opened, QStringList{viewerAddress});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, PublishWithSummary,
+    ::testing::Values(
+        SummaryCase{"BothInOneSession",
+                    {{greeting, user, pass, type, cwd, pasv, stor, transferred, pasv, stor, transferred}},
+                    login + QStringList{pasvLine, summaryStorLine, pasvLine, storLine, quitLine},
+                    {summaryBytes, reportBytes},
+                    std::nullopt},
+        // The drop box refuses a name it does not know: the report goes on alone.
+        SummaryCase{"SummaryNameRefused",
+                    {{greeting, user, pass, type, cwd, pasv, Turn::answer("STOR ", "553 Could not create file."),
+                      pasv, stor, transferred}},
+                    login + QStringList{pasvLine, summaryStorLine, pasvLine, storLine, quitLine},
+                    {reportBytes},
+                    QStringLiteral("Could not create file.\n")},
+        SummaryCase{"SummaryTransferFailed",
+                    {{greeting, user, pass, type, cwd, pasv, stor, Turn::afterData("451 Local error in processing."),
+                      pasv, stor, transferred}},
+                    login + QStringList{pasvLine, summaryStorLine, pasvLine, storLine, quitLine},
+                    {summaryBytes, reportBytes},
+                    QStringLiteral("Local error in processing.\n")},
+        // Without the summary's reply, the next reply could be its late one: the report
+        // is sent in a session of its own.
+        SummaryCase{"NoReplyToTheSummaryReportInANewSession",
+                    {{greeting, user, pass, type, cwd, pasv, Turn::silent("STOR ")},
+                     {greeting, user, pass, type, cwd, pasv, stor, transferred}},
+                    login + QStringList{pasvLine, summaryStorLine, quitLine} + login
+                        + QStringList{pasvLine, storLine, quitLine},
+                    {reportBytes},
+                    QStringLiteral("Read timed out.")}),
+    [](const ::testing::TestParamInfo<SummaryCase>& instance) { return instance.param.name; });
+
+TEST_F(PublishFixture, ARefusedReportAfterASentSummaryIsTheFailure)
+{
+    ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred, pasv,
+                          Turn::answer("STOR ", "553 Could not create file.")});
+    client_.setAccount(ftpAccount(peer.port()));
+    const ReportFile summary(localPath_);
+
+    EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(localPath_), &summary); }),
+              QStringLiteral("Could not create file.\n"));
+    ASSERT_TRUE(peer.waitForSessionsEnded(1));
+    EXPECT_EQ(peer.commands(), login + QStringList({pasvLine, summaryStorLine, pasvLine, storLine, quitLine}));
+    EXPECT_EQ(browser_.opened, QStringList());
+}
 
 TEST_F(PublishFixture, ConnectsAgainAfterARefusedDirectory)
 {

@@ -7,6 +7,8 @@
 #include "report/ReportCommand.h"
 #include "report/ReportFile.h"
 #include "report/ReportFileWriter.h"
+#include "report/SummaryFileWriter.h"
+#include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 #include "report/VisitStatement.h"
 
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -52,12 +55,30 @@ QByteArray reportLines(Generation generation, int year, int month)
     return bytes;
 }
 
-QByteArray fileBytes()
+QByteArray fileBytes(const QString& name = QStringLiteral("relatorio.txt"))
 {
-    QFile file(QStringLiteral("relatorio.txt"));
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("relatorio.txt cannot be read");
+        throw std::runtime_error(name.toStdString() + " cannot be read");
     return file.readAll();
+}
+
+// The summary file of a month as tests/report/expected_summary/ holds it, with the
+// report's line ends, in windows-1252 as the command's writers write.
+QByteArray expectedSummary(Generation generation, const char* month)
+{
+    const QString folder = generation == Generation::Original ? QStringLiteral("original")
+                           : generation == Generation::Current ? QStringLiteral("current")
+                                                               : QStringLiteral("warehouse");
+    QFile file(EsusFixture::file(QStringLiteral("expected_summary/%1/%2.txt").arg(folder, QLatin1StringView(month))));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(file.fileName().toStdString() + " cannot be read");
+    return QString::fromUtf8(file.readAll()).toLatin1().replace("\n", "\r\n");
+}
+
+bool isSummaryName(const QString& name)
+{
+    return name.endsWith(QStringLiteral(".resumo"));
 }
 
 void writeFile(const QByteArray& bytes)
@@ -84,12 +105,30 @@ protected:
         return failureOf([&] { command.run(month, year); }).value_or(QString());
     }
 
-    // The one file the server stored, which the browser was sent to.
+    // The reports the server stored, without their summaries.
+    QStringList storedReports() const
+    {
+        QStringList reports = server.storedNames();
+        reports.removeIf(isSummaryName);
+        return reports;
+    }
+
+    // The one report the server stored, which the browser was sent to.
     QByteArray published()
     {
-        EXPECT_EQ(server.storedNames().size(), 1);
-        EXPECT_EQ(browser.opened, QStringList{viewer + server.storedNames().value(0)});
-        return server.stored(server.storedNames().value(0));
+        const QStringList reports = storedReports();
+        EXPECT_EQ(reports.size(), 1);
+        EXPECT_EQ(browser.opened, QStringList{viewer + reports.value(0)});
+        return server.stored(reports.value(0));
+    }
+
+    // The summary stored beside the one report; nullopt when there is none.
+    std::optional<QByteArray> publishedSummary()
+    {
+        const QString name = storedReports().value(0) + QStringLiteral(".resumo");
+        if (!server.storedNames().contains(name))
+            return std::nullopt;
+        return server.stored(name);
     }
 
     TempWorkingDirectory cwd;
@@ -99,9 +138,11 @@ protected:
     ReportFileWriter writer{QStringLiteral("dd/MM/yyyy"), QStringLiteral("windows-1252")};
     FtpClient ftp{5000};
     RecordingBrowser browser;
+    SummaryQuery summaryQuery{conexao};
+    SummaryFileWriter summaryWriter{QStringLiteral("windows-1252")};
     FtpPublisher publisher{ftp, browser, QStringLiteral("https://relatorios.example")};
     RecordingMessages messages;
-    ReportCommand command{qr, writer, publisher, messages};
+    ReportCommand command{qr, writer, summaryQuery, summaryWriter, publisher, messages};
 };
 
 TEST_F(ReportCommandLive, ANormalMonthIsWrittenUploadedAndOpened)
@@ -119,6 +160,23 @@ TEST_F(ReportCommandLive, ANormalMonthIsWrittenUploadedAndOpened)
     EXPECT_EQ(messages.shown, QStringList{success});
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_EQ(published(), expected);
+    // Its summary beside it, in the report's code page.
+    EXPECT_EQ(fileBytes(QStringLiteral("relatorio-resumo.txt")), expectedSummary(Generation::Original, "2018-05"));
+    EXPECT_EQ(publishedSummary(), expectedSummary(Generation::Original, "2018-05"));
+}
+
+// A summary that cannot be made never stops the report, and the message says so.
+TEST_F(ReportCommandLive, ASummaryThatCannotBeWrittenLeavesTheReportAsItWas)
+{
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("relatorio-resumo.txt")));
+    EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(
+        success + QStringLiteral("\nO resumo do relatório (desfechos das visitas e série de 12 meses) não pôde ser "
+                                 "feito, e o relatório será publicado sem ele: ")))
+        << messages.shown[0].toStdString();
+    EXPECT_EQ(published(), reportLines(Generation::Original, 2018, 5));
+    EXPECT_EQ(publishedSummary(), std::nullopt);
 }
 
 TEST_F(ReportCommandLive, ATeamWithoutNameStopsTheWritingThereAndTheRestIsPublished)
@@ -129,6 +187,8 @@ TEST_F(ReportCommandLive, ATeamWithoutNameStopsTheWritingThereAndTheRestIsPublis
     EXPECT_EQ(march2018.count("\r\n"), 8); // the named teams' rows
     EXPECT_EQ(fileBytes(), march2018);
     EXPECT_EQ(published(), march2018);
+    // A summary would not match a report cut short.
+    EXPECT_EQ(publishedSummary(), std::nullopt);
 }
 
 TEST_F(ReportCommandLive, Month13GivesAnEmptyFileThatIsStillPublished)
@@ -137,6 +197,7 @@ TEST_F(ReportCommandLive, Month13GivesAnEmptyFileThatIsStillPublished)
     EXPECT_EQ(messages.shown, QStringList{success});
     EXPECT_EQ(fileBytes(), QByteArray());
     EXPECT_EQ(published(), QByteArray());
+    EXPECT_EQ(publishedSummary(), std::nullopt);
 }
 
 TEST_F(ReportCommandLive, AMonthThatIsNoNumberTouchesNothing)
@@ -168,7 +229,7 @@ TEST_F(ReportCommandLive, ASecondRunReplacesTheFileWhole)
     ASSERT_EQ(run(QStringLiteral("03"), QStringLiteral("2017")), QString());
     const QByteArray expected = reportLines(Generation::Original, 2017, 3);
     EXPECT_EQ(fileBytes(), expected);
-    ASSERT_EQ(server.storedNames().size(), 2);
+    ASSERT_EQ(storedReports().size(), 2);
     EXPECT_EQ(browser.opened.size(), 2);
     EXPECT_EQ(messages.shown, (QStringList{success, success}));
 }
@@ -256,14 +317,14 @@ private:
 TEST_F(ReportCommandLive, OnlyFailuresOfTheProgramAreCaughtWhileWriting)
 {
     ThrowingWriter other(ThrowingWriter::Fault::OtherErrorAtCreate);
-    ReportCommand withOther(qr, other, publisher, messages);
+    ReportCommand withOther(qr, other, summaryQuery, summaryWriter, publisher, messages);
     EXPECT_THROW(withOther.run(QStringLiteral("3"), QStringLiteral("2018")), std::runtime_error);
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(browser.opened.isEmpty());
 
     writeFile("x\r\n");
     ThrowingWriter full(ThrowingWriter::Fault::FailureAtClose);
-    ReportCommand withFull(qr, full, publisher, messages);
+    ReportCommand withFull(qr, full, summaryQuery, summaryWriter, publisher, messages);
     EXPECT_NO_THROW(withFull.run(QStringLiteral("3"), QStringLiteral("2018")));
     // The writer double takes the nameless teams too.
     EXPECT_EQ(full.rows, EsusFixture::month(Generation::Original, 2018, 3).expectedRows().size());
@@ -289,6 +350,34 @@ TEST_F(ReportCommandLiveCurrentSchema, WritesUploadsAndOpensTheMonth)
     EXPECT_EQ(messages.shown, QStringList{success});
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_EQ(published(), expected);
+    EXPECT_TRUE(publishedSummary().has_value());
+}
+
+// A summary statement the database refuses: the report is published as it would be
+// without a summary, and the message says the summary is missing and why.
+TEST_F(ReportCommandLiveCurrentSchema, ASummaryStatementThatFailsLeavesTheReportAsItWas)
+{
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::psql(cluster, cluster.utf8Database,
+                      {QStringLiteral("-c"), QStringLiteral("alter table tb_cds_visita_dom_desfecho alter column "
+                                                            "no_identificador type integer using no_identificador::integer")});
+    const QString failure = run(QStringLiteral("05"), QStringLiteral("2018"));
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
+
+    EXPECT_EQ(failure, QString());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(
+        success + QStringLiteral("\nO resumo do relatório (desfechos das visitas e série de 12 meses) não pôde ser "
+                                 "feito, e o relatório será publicado sem ele: SQL Error: ")))
+        << messages.shown[0].toStdString();
+    EXPECT_EQ(published(), reportLines(Generation::Current, 2018, 5));
+    EXPECT_EQ(publishedSummary(), std::nullopt);
+    // The connection stays usable: the next report is made with its summary.
+    messages.shown.clear();
+    EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    EXPECT_EQ(messages.shown, QStringList{success});
+    ASSERT_EQ(browser.opened.size(), 2);
+    EXPECT_TRUE(server.storedNames().contains(browser.opened[1].mid(viewer.size()) + QStringLiteral(".resumo")));
 }
 
 TEST_F(ReportCommandLiveCurrentSchema, ATeamWithoutNameStopsTheWritingAndMonth13IsEmpty)
@@ -332,7 +421,7 @@ TEST_F(ReportCommandLiveWarehouse, TheMessageSaysWhenTheSheetsStoodIn)
         EXPECT_EQ(messages.shown, QStringList{c.message});
         EXPECT_EQ(fileBytes(), reportLines(Generation::Warehouse, 2018, QString::fromLatin1(c.month).toInt()));
     }
-    EXPECT_EQ(server.storedNames().size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(storedReports().size(), qsizetype(std::size(cases)));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 // A scripted FTP server on 127.0.0.1 for the client's tests. It runs on a thread of its
 // own, since the client blocks the test's thread, and plays the same script to every
-// control connection it accepts, recording each command line and the bytes of each
+// control connection it accepts (or, given one script per session, each its own), recording each command line and the bytes of each
 // passive data connection. Hostile turns flood the client, trickle a reply out, or
 // stop reading the data connection; the peer itself never holds more than one piece
 // of a flood unsent.
@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // One turn of the script: wait for a command, then answer.
 struct Turn {
@@ -71,7 +73,10 @@ struct Turn {
 
 class ScriptedFtpPeer {
 public:
-    explicit ScriptedFtpPeer(QList<Turn> script) : script_(std::move(script))
+    explicit ScriptedFtpPeer(QList<Turn> script) : ScriptedFtpPeer(std::vector<QList<Turn>>{std::move(script)}) {}
+
+    // Session n plays sessions[n], and the sessions past the last the last one.
+    explicit ScriptedFtpPeer(std::vector<QList<Turn>> sessions) : scripts_(std::move(sessions))
     {
         std::promise<quint16> listening;
         std::future<quint16> port = listening.get_future();
@@ -134,11 +139,12 @@ private:
             if (!server.waitForNewConnection(pollMs))
                 continue;
             std::unique_ptr<QTcpSocket> control(server.nextPendingConnection());
+            size_t session = 0;
             {
                 std::lock_guard lock(mutex_);
-                ++sessionsStarted_;
+                session = size_t(sessionsStarted_++);
             }
-            runSession(*control);
+            runSession(*control, scripts_[std::min(session, scripts_.size() - 1)]);
             control->abort();
             {
                 std::lock_guard lock(mutex_);
@@ -148,10 +154,10 @@ private:
         }
     }
 
-    void runSession(QTcpSocket& control)
+    void runSession(QTcpSocket& control, const QList<Turn>& script)
     {
         std::unique_ptr<QTcpServer> data;
-        for (const Turn& turn : script_) {
+        for (const Turn& turn : script) {
             if (!turn.command.isEmpty()) {
                 const std::optional<QByteArray> line = readLine(control);
                 if (!line)
@@ -210,14 +216,14 @@ private:
         }
     }
 
+    // Each passive reply opens a listener of its own, as servers do: a data connection
+    // left over from a refused transfer never stands in for the next one.
     QByteArray withDataPort(QByteArray reply, std::unique_ptr<QTcpServer>& data)
     {
         if (!reply.contains("{p1}"))
             return reply;
-        if (!data) {
-            data = std::make_unique<QTcpServer>();
-            data->listen(QHostAddress::LocalHost, 0);
-        }
+        data = std::make_unique<QTcpServer>();
+        data->listen(QHostAddress::LocalHost, 0);
         const quint16 port = data->serverPort();
         return reply.replace("{p1}", QByteArray::number(port / 256))
             .replace("{p2}", QByteArray::number(port % 256));
@@ -298,7 +304,7 @@ private:
             problem_ = text;
     }
 
-    const QList<Turn> script_;
+    const std::vector<QList<Turn>> scripts_;
     std::unique_ptr<QThread> thread_;
     quint16 port_ = 0;
     std::atomic<bool> stop_ = false;

@@ -86,36 +86,67 @@ insert into tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_
     (13, '700000000000008', '0000000101', '515105', 'prof-13'),
     (14, '700000000000099', '0000000101', '515105', 'prof-14');
 
+-- The outcomes, keyed apart from their codes so that a key is never taken for a code.
+insert into tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho, no_cds_visita_dom_desfecho, no_identificador) values
+    (11, 'VISITA REALIZADA', '1'),
+    (12, 'VISITA RECUSADA', '2'),
+    (13, 'AUSENTE', '3');
+
 -- Sheets with the number of visits each records; visit n of sheet s has the key
--- s * 100 + n.
-create temporary table sheet (id bigint, prof bigint, dt_ficha timestamp, visits int);
-insert into sheet (id, prof, dt_ficha, visits) values
-    (1, 1, '2018-03-05', 3),          -- with sheet 2: one line of 5
-    (2, 2, '2018-03-05', 2),          -- typed under the old CNS
-    (3, 2, '2018-03-06', 1),
-    (4, 3, '2018-03-07', 2),          -- with sheet 5: two namesakes, one line of 6
-    (5, 4, '2018-03-07', 4),
-    (6, 5, '2018-03-08', 2),          -- two active roles: counted once
-    (7, 6, '2018-03-09', 1),
-    (8, 8, '2018-03-09', 3),          -- inactive role only: never
-    (9, 7, '2018-03-05 14:30', 5),    -- times of day: with sheet 20, one line of 7 on the day
-    (10, 10, '2018-03-12', 1),        -- team without a name: last
-    (11, 10, '2018-03-13', 2),
-    (12, 9, '2018-03-01', 1),
-    (13, 13, '2018-03-02', 2),        -- no role: never
-    (14, 14, '2018-03-02', 1),        -- unknown CNS: never
-    (15, 1, '2018-03-20', 0),
-    (16, 1, null, 1),
-    (17, 1, '2017-03-05', 2),
-    (18, 11, '2018-05-10', 2),
-    (19, 12, '2018-05-11', 1),
-    (20, 7, '2018-03-05 08:15', 2);
+-- s * 100 + n. Of its visits, the first `refused` were refused, the next `absent`
+-- found nobody, the next `unknown` have no outcome, and the rest were done; the first
+-- `identified` name the citizen (by CNS when n is odd, by CPF when even), and the
+-- others name nobody in the ways sheets do (NULL, blanks, "-").
+create temporary table sheet (id bigint, prof bigint, dt_ficha timestamp, visits int,
+                              refused int, absent int, unknown int, identified int);
+insert into sheet (id, prof, dt_ficha, visits, refused, absent, unknown, identified) values
+    (1, 1, '2018-03-05', 3, 0, 1, 0, 2),          -- with sheet 2: one line of 5
+    (2, 2, '2018-03-05', 2, 0, 0, 1, 2),          -- typed under the old CNS
+    (3, 2, '2018-03-06', 1, 0, 0, 0, 1),
+    (4, 3, '2018-03-07', 2, 1, 0, 0, 0),          -- with sheet 5: two namesakes, one line of 6
+    (5, 4, '2018-03-07', 4, 0, 2, 0, 4),
+    (6, 5, '2018-03-08', 2, 0, 0, 0, 1),          -- two active roles: counted once
+    (7, 6, '2018-03-09', 1, 0, 1, 0, 0),
+    (8, 8, '2018-03-09', 3, 0, 0, 0, 3),          -- inactive role only: never
+    (9, 7, '2018-03-05 14:30', 5, 2, 1, 1, 3),    -- times of day: with sheet 20, one line of 7 on the day
+    (10, 10, '2018-03-12', 1, 0, 0, 0, 1),        -- team without a name: last
+    (11, 10, '2018-03-13', 2, 0, 0, 0, 0),
+    (12, 9, '2018-03-01', 1, 1, 0, 0, 0),         -- nothing but a refusal all month
+    (13, 13, '2018-03-02', 2, 0, 0, 0, 0),        -- no role: never
+    (14, 14, '2018-03-02', 1, 0, 0, 0, 0),        -- unknown CNS: never
+    (15, 1, '2018-03-20', 0, 0, 0, 0, 0),
+    (16, 1, null, 1, 0, 0, 0, 0),
+    (17, 1, '2017-03-05', 2, 0, 0, 0, 0),
+    (18, 11, '2018-05-10', 2, 0, 0, 0, 2),
+    (19, 12, '2018-05-11', 1, 0, 0, 0, 0),
+    (20, 7, '2018-03-05 08:15', 2, 0, 0, 0, 0),
+    -- The edges of the twelve months to March 2018 (April 2017 to March 2018), across
+    -- a year and the two daylight-saving nights of São Paulo: on 2017-10-15 its clocks
+    -- went from 00:00 to 01:00, so 00:30 never happened there; on 2018-02-18 they went
+    -- back from 00:00 to 23:00, so 23:30 of the 17th happened twice. The sheets' times
+    -- have no zone, and each visit stays in the month of its sheet's date.
+    (21, 1, '2017-03-31 23:59:59', 1, 0, 0, 0, 0),
+    (22, 1, '2017-04-01 00:00', 1, 0, 0, 0, 0),
+    (23, 1, '2017-10-15 00:30', 2, 0, 0, 0, 0),
+    (24, 1, '2017-12-31 23:59:59', 1, 0, 0, 0, 0),
+    (25, 1, '2018-01-01 00:00', 1, 0, 0, 0, 0),
+    (26, 1, '2018-02-17 23:30', 3, 0, 0, 0, 0);
 
 insert into tb_cds_ficha_visita_domiciliar
     (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)
 select id, 'ficha-' || id, prof, dt_ficha from sheet;
 
-insert into tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar)
-select id * 100 + n, id from sheet, generate_series(1, visits) as n;
+insert into tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar,
+                                      co_cds_visita_dom_desfecho, nu_cartao_sus, nu_cpf_cidadao)
+select id * 100 + n, id,
+       case when n <= refused then 12
+            when n <= refused + absent then 13
+            when n <= refused + absent + unknown then null
+            else 11 end,
+       case when n <= identified and n % 2 = 1 then '898000000000' || lpad(n::text, 3, '0')
+            when n > identified and n % 3 = 0 then '   ' end,
+       case when n <= identified and n % 2 = 0 then lpad(n::text, 11, '0')
+            when n > identified and n % 3 = 1 then '-' end
+from sheet, generate_series(1, visits) as n;
 
 drop table sheet;

@@ -5,6 +5,7 @@
 -- database of this schema only.
 set client_min_messages = warning;
 drop table if exists tb_cds_visita_domiciliar;
+drop table if exists tb_cds_visita_dom_desfecho;
 drop table if exists tb_cds_ficha_visita_domiciliar;
 drop table if exists tb_cds_prof;
 drop table if exists tb_equipe;
@@ -16,6 +17,7 @@ drop table if exists tb_ator;
 drop table if exists tb_pessoa_fisica;
 drop table if exists tb_papel;
 drop table if exists tb_fat_visita_domiciliar;
+drop table if exists tb_dim_desfecho_visita;
 drop table if exists tb_dim_tempo;
 drop table if exists tb_dim_equipe;
 drop table if exists tb_dim_profissional;
@@ -28,9 +30,21 @@ create table tb_cds_ficha_visita_domiciliar (
     dt_ficha timestamp without time zone
 );
 
+-- The outcomes of a visit, codes in no_identificador: 1 done, 2 refused, 3 absent.
+create table tb_cds_visita_dom_desfecho (
+    co_cds_visita_dom_desfecho bigint primary key,
+    no_cds_visita_dom_desfecho varchar(255),
+    no_identificador varchar(255)
+);
+
+-- One row per visit, with its outcome and the citizen's CNS or CPF, of which the
+-- report's summary counts only how many visits have one.
 create table tb_cds_visita_domiciliar (
     co_seq_cds_visita_domiciliar bigint primary key,
-    co_cds_ficha_visita_domiciliar bigint not null
+    co_cds_ficha_visita_domiciliar bigint not null,
+    co_cds_visita_dom_desfecho bigint references tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho),
+    nu_cartao_sus varchar(255),
+    nu_cpf_cidadao varchar(11)
 );
 
 -- One row per CNS, occupation, unit and team combination of a professional, with

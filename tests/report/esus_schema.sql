@@ -6,6 +6,7 @@ set client_min_messages = warning;
 drop table if exists tb_lotacao;
 drop table if exists tb_prof_historico_cns;
 drop table if exists tb_cds_visita_domiciliar;
+drop table if exists tb_cds_visita_dom_desfecho;
 drop table if exists tb_cds_ficha_visita_domiciliar;
 drop table if exists tb_cds_prof;
 drop table if exists tb_equipe;
@@ -15,6 +16,7 @@ drop table if exists tb_papel;
 drop table if exists tb_prof;
 drop table if exists tb_ator;
 drop table if exists tb_fat_visita_domiciliar;
+drop table if exists tb_dim_desfecho_visita;
 drop table if exists tb_dim_tempo;
 drop table if exists tb_dim_equipe;
 drop table if exists tb_dim_profissional;
@@ -26,6 +28,8 @@ create table tb_cds_ficha_visita_domiciliar (
     dt_ficha timestamp without time zone
 );
 
+-- Without the outcome and the citizen's numbers, as databases of this generation may
+-- be: the report's summary then has neither fact.
 create table tb_cds_visita_domiciliar (
     co_seq_cds_visita_domiciliar bigint primary key,
     co_cds_ficha_visita_domiciliar bigint not null

@@ -1,8 +1,7 @@
 -- A current-schema database whose warehouse the PEC has processed up to April 2018:
 -- loaded after esus_current_data.sql, whose sheets stand in for the months the
 -- warehouse does not have (2018-05). Origins: 1 typed sheet, 2 e-SUS Território app,
--- 3 sheet received from another system or installation. Outcomes: 1 done, 2 refused,
--- 3 absent.
+-- 3 sheet received from another system or installation.
 SET client_encoding = 'UTF8';
 
 insert into tb_dim_tempo (co_seq_dim_tempo, dt_registro, nu_dia, nu_mes, nu_ano) values
@@ -32,29 +31,44 @@ insert into tb_dim_profissional (co_seq_dim_profissional, nu_cns, no_profissiona
     (7, '700000000000020', 'AGENTE DO APLICATIVO', null),       -- app visits only
     (8, '700000000000021', 'ÉLIDA RECEBIDA', 1);                -- received sheets only
 
--- Fact rows in groups: `rows` rows of one professional, team, day, origin and outcome.
-create temporary table visit (prof bigint, team bigint, day bigint, origin bigint, outcome bigint, rows int);
-insert into visit (prof, team, day, origin, outcome, rows) values
-    (2, 2, 20180305, 1, 1, 2),
-    (3, 2, 20180305, 1, 1, 3),
-    (4, 2, 20180307, 1, 1, 2),
-    (5, 2, 20180307, 1, 1, 4),
-    (6, 3, 20180309, 1, 1, 1),
-    (7, 2, 20180301, 2, 1, 1),      -- every outcome counts: one line of 3
-    (7, 2, 20180301, 2, 2, 1),
-    (7, 2, 20180301, 2, 3, 1),
-    (8, 4, 20180331, 3, 1, 2),
-    (3, 2, 20180228, 1, 1, 1),      -- the days around March
-    (3, 2, 20180401, 2, 1, 1),
-    (1, 2, 20180305, 2, 1, 1),      -- placeholders: never a line
-    (3, 1, 20180305, 2, 1, 1),
-    (3, 2, 30001231, 3, 1, 1),
-    (3, 2, 20170305, 1, 1, 2);
+-- The outcomes, keyed as the warehouse numbers its rows, apart from the sheet's codes:
+-- a statement that took a key for a code would count the wrong outcome.
+insert into tb_dim_desfecho_visita (co_seq_dim_desfecho_visita, nu_identificador, ds_desfecho_visita, co_ordem) values
+    (1, '-', 'Não informado', 4),
+    (2, '3', 'Ausente', 3),
+    (3, '1', 'Visita realizada', 1),
+    (4, '2', 'Visita recusada', 2);
+
+-- Fact rows in groups: `rows` rows of one professional, team, day, origin, outcome
+-- (the sheet's code; NULL: no outcome row at all) and citizen: "cns" and "cpf" name
+-- one, "blank" is a CNS of blanks (the column is char(15)), "none" names nobody.
+create temporary table visit (prof bigint, team bigint, day bigint, origin bigint, outcome text, citizen text,
+                              rows int);
+insert into visit (prof, team, day, origin, outcome, citizen, rows) values
+    (2, 2, 20180305, 1, '1', 'cns', 2),
+    (3, 2, 20180305, 1, '1', 'blank', 2),
+    (3, 2, 20180305, 1, '-', 'cpf', 1),         -- no outcome given: unknown
+    (4, 2, 20180307, 1, '2', 'none', 2),
+    (5, 2, 20180307, 1, '1', 'cns', 4),
+    (6, 3, 20180309, 1, null, 'none', 1),       -- no outcome row: unknown
+    (7, 2, 20180301, 2, '1', 'none', 1),        -- every outcome counts: one line of 3
+    (7, 2, 20180301, 2, '2', 'none', 1),
+    (7, 2, 20180301, 2, '3', 'cpf', 1),
+    (8, 4, 20180331, 3, '2', 'none', 2),        -- nothing but refusals all month
+    (3, 2, 20180228, 1, '1', 'none', 1),        -- the days around March
+    (3, 2, 20180401, 2, '1', 'none', 1),
+    (1, 2, 20180305, 2, '1', 'none', 1),        -- placeholders: never a line
+    (3, 1, 20180305, 2, '1', 'none', 1),
+    (3, 2, 30001231, 3, '1', 'none', 1),
+    (3, 2, 20170305, 1, '1', 'none', 2);
 
 insert into tb_fat_visita_domiciliar (co_seq_fat_visita_domiciliar, nu_uuid_ficha, co_dim_profissional,
                                       co_dim_equipe, co_dim_tempo, co_dim_cbo, co_dim_cds_tipo_origem,
-                                      co_dim_desfecho_visita)
-select row_number() over (), 'ficha-dw-' || prof || '-' || day, prof, team, day, 1, origin, outcome
+                                      co_dim_desfecho_visita, nu_cns, nu_cpf_cidadao)
+select row_number() over (), 'ficha-dw-' || prof || '-' || day, prof, team, day, 1, origin,
+       (select d.co_seq_dim_desfecho_visita from tb_dim_desfecho_visita d where d.nu_identificador = outcome),
+       case citizen when 'cns' then '898000000000001' when 'blank' then '' end,
+       case citizen when 'cpf' then '12345678901' end
 from visit, generate_series(1, rows);
 
 drop table visit;

@@ -48,6 +48,17 @@ class DropBoxRights(unittest.TestCase):
     def test_stores_a_new_file(self):
         self.assertEqual(self.stored(), REPORT)
 
+    def test_stores_a_reports_summary_and_no_other_name(self):
+        self.ftp.storbinary("STOR " + NAME + ".resumo", io.BytesIO(b"quorvel-resumo;1\r\n"))
+        with open(os.path.join(self.root.name, "httpdocs", "quorvel", NAME + ".resumo"), "rb") as f:
+            self.assertEqual(f.read(), b"quorvel-resumo;1\r\n")
+        for name in ("index.html", ".htaccess", NAME.lower(), NAME + ".txt", NAME + ".resumo.html",
+                     "1" + NAME, NAME + ".RESUMO"):
+            with self.subTest(name=name):
+                with self.assertRaises(ftplib.error_perm):
+                    self.ftp.storbinary("STOR " + name, io.BytesIO(b"x"))
+                self.assertFalse(os.path.exists(os.path.join(self.root.name, "httpdocs", "quorvel", name)))
+
     def test_refuses_what_changes_or_reveals_a_stored_file(self):
         other = io.BytesIO(b"replaced")
         refused = {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A statement as the program sends it, made from one of its .sql resources: the same
+// file the tests run through psql, where each :name is a psql variable.
+class StatementText {
+public:
+    // Reads the resource at path (":/quorvel/sql/..."): whole-line "--" comments
+    // dropped, the other lines joined by one space with runs of blanks made one, and
+    // each :name mark (not part of a "::" cast nor of a word) replaced by $n, n
+    // counting the names in their order of first appearance. Raises Failure when the
+    // resource is missing, which only a broken build can cause.
+    static StatementText fromResource(const QString& path);
+
+    const QString& text() const noexcept { return text_; }
+    // The names behind $1, $2, ..., in lower case.
+    const QStringList& parameterOrder() const noexcept { return order_; }
+
+private:
+    QString text_;
+    QStringList order_;
+};

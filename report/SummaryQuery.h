@@ -1,0 +1,29 @@
+#pragma once
+
+#include "report/VisitStatement.h"
+#include "report/VisitSummary.h"
+
+#include <QDate>
+
+class Connection;
+
+// Reads the facts of a report's summary from the database the visit query read, with
+// the summary's statements (report/sql/summary_*.sql), each run once over a range of
+// days: the report's month for the outcomes and the identified citizens, the twelve
+// months ending with it for the series.
+class SummaryQuery {
+public:
+    explicit SummaryQuery(Connection& conexao);
+
+    // The summary of the month whose first day is month, for a report whose lines came
+    // from reportSource, on a database whose statements were chosen as prepared says:
+    // - the outcomes and identified citizens from the same source as the report's
+    //   lines, when the catalog shows the fact there (summary_catalog.sql);
+    // - each month of the series from the warehouse when it has lines for that month,
+    //   otherwise from the sheets, as that month's report would take them.
+    // Raises Failure when a statement fails; the connection stays usable.
+    VisitSummary run(QDate month, VisitStatement::Kind reportSource, const VisitStatement::Choice& prepared);
+
+private:
+    Connection& conexao_;
+};

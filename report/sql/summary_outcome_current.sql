@@ -1,0 +1,36 @@
+-- The month's visits by outcome, per team and professional, from the current schema's
+-- sheets: the joins and conditions of the current statement, so that the four counts of
+-- a line add up to that team and professional's lines in the report. The outcome is the
+-- code of the sheet's outcome (no_identificador of its lookup table): 1 done, 2
+-- refused, 3 absent; no outcome or another code is unknown.
+-- Written for PostgreSQL 9.6 and later. Comments take whole lines: the program joins
+-- the other lines into one. The days are the half-open range from :desde to :ate
+-- (dates as text, yyyy-mm-dd), so that an index on the date serves.
+select f.no_equipe as unidade, p.profissional as profissional,
+count(*) filter (where btrim(o.no_identificador) = '1') as feitas,
+count(*) filter (where btrim(o.no_identificador) = '2') as recusadas,
+count(*) filter (where btrim(o.no_identificador) = '3') as ausentes,
+count(*) filter (where o.no_identificador is null or btrim(o.no_identificador) not in ('1', '2', '3')) as sem_desfecho
+from tb_cds_visita_domiciliar k
+join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
+join tb_cds_prof g on g.co_seq_cds_prof = j.co_cds_prof
+join (
+    select distinct on (e.nu_ine) e.nu_ine, e.no_equipe
+    from tb_equipe e
+    order by e.nu_ine, e.st_ativo = 1 desc, e.co_seq_equipe desc
+) f on f.nu_ine = g.nu_ine
+join (
+    select c.nu_cns, coalesce(nullif(t.no_social_profissional, ''), t.no_civil_profissional) as profissional
+    from (
+        select co_seq_prof as co_prof, nu_cns from tb_prof
+        union
+        select co_prof, nu_cns from tb_prof_historico_cns
+    ) c
+    join tb_prof t on t.co_seq_prof = c.co_prof
+    where exists (select 1 from tb_ator_papel s where s.co_prof = t.co_seq_prof and s.st_ativo = 1)
+) p on p.nu_cns = g.nu_cns
+left join tb_cds_visita_dom_desfecho o on o.co_cds_visita_dom_desfecho = k.co_cds_visita_dom_desfecho
+where j.dt_ficha >= cast(:desde as timestamp)
+and j.dt_ficha < cast(:ate as timestamp)
+group by f.no_equipe, p.profissional
+order by f.no_equipe, p.profissional

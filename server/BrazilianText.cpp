@@ -100,3 +100,15 @@ QString BrazilianText::byteSize(qint64 bytes)
         return number(bytes / kilobyte) + QStringLiteral(" KB");
     return count(bytes, QStringLiteral("byte"), QStringLiteral("bytes"));
 }
+
+QString BrazilianText::percent(qint64 part, qint64 whole)
+{
+    if (whole == 0)
+        return QStringLiteral("–");
+    return number((part * 100 + whole / 2) / whole) + u'%';
+}
+
+QString BrazilianText::monthShort(const QDate& month)
+{
+    return monthName(month.month()).left(3) + u'/' + QString::number(month.year());
+}

@@ -26,6 +26,12 @@ public:
     // A whole number with "." between groups of three digits: 49.000, -1.234.
     static QString number(qint64 value);
 
+    // part as a whole percentage of whole, rounded: "83%"; "–" when whole is zero.
+    static QString percent(qint64 part, qint64 whole);
+
+    // A month as a column heading: "abr/2017".
+    static QString monthShort(const QDate& month);
+
     // The number and the word that agrees with it: "1 visita", "1.234 visitas".
     static QString count(qint64 value, const QString& singular, const QString& plural);
 

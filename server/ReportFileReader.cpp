@@ -18,16 +18,6 @@ namespace {
 const std::array<QStringView, 3> datePatterns = {
     QStringView(ReportFileLayout::brazilianShortDate), u"yyyy-MM-dd", u"d/M/yyyy"};
 
-QString decode(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder windows1252("windows-1252");
-    return windows1252(bytes);
-}
-
 // Reads digits at text[pos], at least min and at most max of them; nullopt when fewer.
 std::optional<int> digits(QStringView text, qsizetype& pos, int min, int max)
 {
@@ -278,4 +268,14 @@ std::optional<VisitReport> ReportFileReader::read(QByteArrayView bytes, const QD
     if (qsizetype(report.setAside.size()) > maxSetAsideLines)
         return std::nullopt;
     return report;
+}
+
+QString ReportFileReader::decode(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder windows1252("windows-1252");
+    return windows1252(bytes);
 }

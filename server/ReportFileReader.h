@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -37,4 +38,8 @@ public:
     static constexpr qint64 maxVisitsPerLine = 1'000'000'000;
 
     static std::optional<VisitReport> read(QByteArrayView bytes, const QDateTime& received);
+
+    // The text of an uploaded file: UTF-8 when the whole file is valid UTF-8, otherwise
+    // windows-1252, the report's code page on Brazilian Windows.
+    static QString decode(QByteArrayView bytes);
 };

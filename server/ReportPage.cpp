@@ -1,14 +1,18 @@
 #include "server/ReportPage.h"
 
+#include "common/ReportAddress.h"
 #include "server/BarChart.h"
 #include "server/BrazilianText.h"
 #include "server/HtmlWriter.h"
+#include "server/ReportSummary.h"
 #include "server/VisitReport.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -164,6 +168,178 @@ void writeTotal(HtmlWriter& page, QStringView label, qint64 value)
     page.raw(u"<div><dt>").raw(label).raw(u"</dt><dd>").number(value).raw(u"</dd></div>");
 }
 
+void writeTotal(HtmlWriter& page, QStringView label, const QString& value)
+{
+    page.raw(u"<div><dt>").raw(label).raw(u"</dt><dd>").text(value).raw(u"</dd></div>");
+}
+
+// Weekdays (Monday to Friday) of the months a professional has counts in, without a
+// visit; holidays are not known here and count as weekdays.
+int weekdaysWithoutVisits(const Months& months)
+{
+    int days = 0;
+    for (const auto& [key, counts] : months) {
+        const QDate start = monthStart(key);
+        for (int day = 1; day <= start.daysInMonth(); ++day) {
+            if (QDate(start.year(), start.month(), day).dayOfWeek() <= 5
+                && counts.visits[static_cast<std::size_t>(day - 1)] == 0)
+                ++days;
+        }
+    }
+    return days;
+}
+
+// Visits per day with visits, with one decimal: "4,5"; "–" without such a day.
+QString visitsPerDay(qint64 visits, int days)
+{
+    if (days == 0)
+        return QStringLiteral("–");
+    return QString::number(double(visits) / days, 'f', 1).replace(u'.', u',');
+}
+
+// A month's data may still grow until some time after it ended: the warehouse is
+// filled nightly, and sheets typed late arrive with the next uploads.
+constexpr int provisionalDays = 30;
+
+bool provisional(const QDate& month, const QDateTime& received)
+{
+    return !received.isValid() || month.addMonths(1).addDays(provisionalDays) > received.date();
+}
+
+// Where the page's links to its narrowed views lead: the report's name and the view
+// shown. Without a name the page has no such links.
+struct Views {
+    const QString& reportName;
+    const ReportFilter& filter;
+};
+
+// One professional's work in the report: visits by outcome, identified citizens and
+// days, as far as the summary holds them; each name links to the professional's page.
+void writeWorkTable(HtmlWriter& page, const Team& team, const ReportSummary* summary, const Views& views)
+{
+    const bool outcomes = summary != nullptr && summary->outcomes.has_value();
+    const bool identified = summary != nullptr && summary->identified.has_value();
+    page.raw(u"<h3>Trabalho dos profissionais</h3>\n<table class=\"lista\"><thead><tr>"
+             u"<th scope=\"col\">Profissional</th><th scope=\"col\" class=\"num\">Visitas</th>");
+    if (outcomes)
+        page.raw(u"<th scope=\"col\" class=\"num\">Realizadas</th><th scope=\"col\" class=\"num\">Recusadas</th>"
+                 u"<th scope=\"col\" class=\"num\">Ausentes</th><th scope=\"col\" class=\"num\">Sem desfecho</th>");
+    if (identified)
+        page.raw(u"<th scope=\"col\" class=\"num\">Com cidadão identificado</th>");
+    page.raw(u"<th scope=\"col\" class=\"num\">Dias com visitas</th><th scope=\"col\" class=\"num\">Visitas por dia "
+             u"com visitas</th><th scope=\"col\" class=\"num\">Dias úteis sem visita</th></tr></thead>\n<tbody>\n");
+    for (const Professional& professional : team.professionals) {
+        const ReportSummary::Who who{team.name, professional.name};
+        const int days = daysWithVisits(professional.months);
+        page.raw(u"<tr><th scope=\"row\">");
+        if (!views.reportName.isEmpty() && !views.filter.professional) {
+            page.raw(u"<a href=\"")
+                .text(ReportAddress::pageAddressFromPage(views.reportName, team.name, professional.name))
+                .raw(u"\">")
+                .text(professional.name)
+                .raw(u"</a>");
+        } else {
+            page.text(professional.name);
+        }
+        page.raw(u"</th><td class=\"num\">").number(professional.total).raw(u"</td>");
+        if (outcomes) {
+            const auto found = summary->outcomes->find(who);
+            const ReportSummary::Outcomes counts
+                = found == summary->outcomes->end() ? ReportSummary::Outcomes() : found->second;
+            for (const qint64 value : {counts.done, counts.refused, counts.absent, counts.unknown})
+                page.raw(u"<td class=\"num\">").number(value).raw(u"</td>");
+        }
+        if (identified) {
+            const auto found = summary->identified->find(who);
+            page.raw(u"<td class=\"num\">")
+                .text(BrazilianText::percent(found == summary->identified->end() ? 0 : found->second,
+                                             professional.total))
+                .raw(u"</td>");
+        }
+        page.raw(u"<td class=\"num\">").number(days).raw(u"</td><td class=\"num\">")
+            .text(visitsPerDay(professional.total, days))
+            .raw(u"</td><td class=\"num\">").number(weekdaysWithoutVisits(professional.months))
+            .raw(u"</td></tr>\n");
+    }
+    page.raw(u"</tbody></table>\n<p class=\"sub\">Dias úteis: de segunda a sexta-feira, feriados incluídos.</p>\n");
+}
+
+// The team's last twelve months from the summary: a chart of its totals and a table of
+// its professionals, the report's month and the provisional months marked in words.
+void writeSeries(HtmlWriter& page, const Team& team, const ReportSummary& summary, const QDateTime& received)
+{
+    std::vector<std::pair<QString, const std::vector<qint64>*>> rows;
+    for (const Professional& professional : team.professionals) {
+        const auto found = summary.series.find({team.name, professional.name});
+        if (found != summary.series.end())
+            rows.emplace_back(professional.name, &found->second);
+    }
+    // Those with visits in earlier months only, after the report's own.
+    for (auto it = summary.series.lower_bound({team.name, QString()});
+         it != summary.series.end() && it->first.first == team.name; ++it) {
+        if (!team.professionalIndex.contains(it->first.second))
+            rows.emplace_back(it->first.second, &it->second);
+    }
+    const std::size_t months = summary.months.size();
+    std::vector<qint64> totals(months, 0);
+    for (const auto& [name, counts] : rows) {
+        for (std::size_t i = 0; i < months; ++i)
+            totals[i] += (*counts)[i];
+    }
+
+    const auto heading = [&](std::size_t i) {
+        const QDate& month = summary.months[i].month;
+        QString text = BrazilianText::monthShort(month);
+        if (provisional(month, received))
+            text += u'*';
+        return text;
+    };
+    std::vector<BarChart::Bar> bars;
+    for (std::size_t i = 0; i < months; ++i) {
+        const QDate& month = summary.months[i].month;
+        QString detail = BrazilianText::competence(month, month) + QStringLiteral(": ")
+                         + BrazilianText::count(totals[i], QStringLiteral("visita"), QStringLiteral("visitas"));
+        if (month == summary.month)
+            detail += QStringLiteral(" (competência do relatório)");
+        if (provisional(month, received))
+            detail += QStringLiteral(" (provisório)");
+        bars.push_back({heading(i), totals[i], BarChart::Shade::Weekday, detail});
+    }
+    page.raw(u"<h3>Últimos 12 meses</h3>\n");
+    BarChart(QStringLiteral("Visitas por mês — ") + team.name,
+             QStringLiteral("Total de visitas da equipe ") + team.name + QStringLiteral(" em cada um dos 12 meses até ")
+                 + BrazilianText::competence(summary.month, summary.month) + u'.',
+             std::move(bars))
+        .writeColumns(page);
+
+    page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
+        .text(QStringLiteral("Últimos 12 meses — ") + team.name)
+        .raw(u"\"><table class=\"lista\"><caption>Visitas por mês</caption>\n<thead><tr>"
+             u"<th scope=\"col\">Profissional</th>");
+    for (std::size_t i = 0; i < months; ++i) {
+        page.raw(u"<th scope=\"col\" class=\"num\">").text(heading(i));
+        if (summary.months[i].month == summary.month)
+            page.raw(u" <strong>(competência)</strong>");
+        page.raw(u"</th>");
+    }
+    page.raw(u"</tr></thead>\n<tbody>\n");
+    for (const auto& [name, counts] : rows) {
+        page.raw(u"<tr><th scope=\"row\">").text(name).raw(u"</th>");
+        for (std::size_t i = 0; i < months; ++i)
+            page.raw(u"<td class=\"num\">").number((*counts)[i]).raw(u"</td>");
+        page.raw(u"</tr>\n");
+    }
+    page.raw(u"</tbody>\n<tfoot><tr><th scope=\"row\">Total da equipe</th>");
+    for (std::size_t i = 0; i < months; ++i)
+        page.raw(u"<td class=\"num\">").number(totals[i]).raw(u"</td>");
+    page.raw(u"</tr></tfoot></table></div>\n");
+    if (std::any_of(summary.months.begin(), summary.months.end(),
+                    [&](const ReportSummary::Month& m) { return provisional(m.month, received); }))
+        page.raw(u"<p class=\"sub\">* Provisório: o mês terminou há menos de ")
+            .number(provisionalDays)
+            .raw(u" dias do envio, e o PEC ainda pode receber e processar visitas dele.</p>\n");
+}
+
 void writeDayChart(HtmlWriter& page, int key, const DayCounts& counts)
 {
     const QDate start = monthStart(key);
@@ -200,7 +376,10 @@ void writeGrid(HtmlWriter& page, const Team& team, int key, const DayCounts& tea
 
     // Saturdays and Sundays are shaded by their columns, so that a cell is a bare <td>.
     std::array<QString, 31> classAttributes;
-    page.raw(u"<div class=\"rolagem\"><table class=\"grade\"><caption>")
+    // A grid wider than the window scrolls: the keyboard reaches it as a named region.
+    page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
+        .text(team.name + QStringLiteral(" — ") + monthTitle(key))
+        .raw(u"\"><table class=\"grade\"><caption>")
         .text(monthTitle(key))
         .raw(u"</caption>\n<colgroup><col/>");
     for (int day = 1; day <= days; ++day) {
@@ -249,7 +428,8 @@ void writeGrid(HtmlWriter& page, const Team& team, int key, const DayCounts& tea
     page.raw(u"<td class=\"tot\">").number(teamDays.total).raw(u"</td></tr></tfoot>\n</table></div>\n");
 }
 
-void writeTeam(HtmlWriter& page, const Team& team, std::size_t index, const QString& competence)
+void writeTeam(HtmlWriter& page, const Team& team, std::size_t index, const QString& competence,
+               const ReportSummary* summary, const QDateTime& received, const Views& views)
 {
     page.raw(u"<section class=\"folha equipe\" id=\"")
         .raw(teamAnchor(index))
@@ -284,14 +464,21 @@ void writeTeam(HtmlWriter& page, const Team& team, std::size_t index, const QStr
                  competence + u'.',
              std::move(bars))
         .writeRows(page);
+    writeWorkTable(page, team, summary, views);
+    if (summary != nullptr)
+        writeSeries(page, team, *summary, received);
     page.raw(u"</section>\n");
 }
 
-void writeTeamTable(HtmlWriter& page, const Tally& tally)
+void writeTeamTable(HtmlWriter& page, const Tally& tally, const Views& views)
 {
+    const bool narrowing = !views.reportName.isEmpty() && !views.filter.narrowed();
     page.raw(u"<h2 id=\"equipes\">Equipes</h2>\n<table class=\"lista\"><thead><tr><th scope=\"col\">Equipe</th>"
              u"<th scope=\"col\" class=\"num\">Profissionais</th><th scope=\"col\" class=\"num\">Dias com visitas</th>"
-             u"<th scope=\"col\" class=\"num\">Visitas</th></tr></thead>\n<tbody>\n");
+             u"<th scope=\"col\" class=\"num\">Visitas</th>");
+    if (narrowing)
+        page.raw(u"<th scope=\"col\">Página da equipe</th>");
+    page.raw(u"</tr></thead>\n<tbody>\n");
     for (std::size_t i = 0; i < tally.teams.size(); ++i) {
         const Team& team = tally.teams[i];
         page.raw(u"<tr><td><a href=\"#")
@@ -304,9 +491,38 @@ void writeTeamTable(HtmlWriter& page, const Tally& tally)
             .number(daysWithVisits(team.months))
             .raw(u"</td><td class=\"num\">")
             .number(team.total)
-            .raw(u"</td></tr>\n");
+            .raw(u"</td>");
+        if (narrowing) {
+            // The visible words begin the link's name, which the team's name completes.
+            page.raw(u"<td><a href=\"")
+                .text(ReportAddress::pageAddressFromPage(views.reportName, team.name))
+                .raw(u"\" aria-label=\"")
+                .text(QStringLiteral("só esta equipe: ") + team.name)
+                .raw(u"\">só esta equipe</a></td>");
+        }
+        page.raw(u"</tr>\n");
     }
     page.raw(u"</tbody></table>\n");
+}
+
+// On a narrowed page, what it shows and the way back to the whole report.
+void writeNarrowing(HtmlWriter& page, const Views& views)
+{
+    if (!views.filter.narrowed())
+        return;
+    page.raw(u"<p class=\"aviso\">Mostrando só a equipe <strong>").text(*views.filter.team).raw(u"</strong>");
+    if (views.filter.professional)
+        page.raw(u" e o profissional <strong>").text(*views.filter.professional).raw(u"</strong>");
+    if (!views.reportName.isEmpty()) {
+        if (views.filter.professional)
+            page.raw(u" · <a href=\"")
+                .text(ReportAddress::pageAddressFromPage(views.reportName, views.filter.team))
+                .raw(u"\">ver toda a equipe</a>");
+        page.raw(u" · <a href=\"")
+            .text(ReportAddress::pageAddressFromPage(views.reportName))
+            .raw(u"\">ver todas as equipes</a>");
+    }
+    page.raw(u"</p>\n");
 }
 
 void writeSetAside(HtmlWriter& page, const std::vector<SetAsideLine>& lines)
@@ -350,7 +566,8 @@ QString navigationLinks(const VisitReport& report, bool empty, const QString& sp
 
 // The first sheet: the competence, when the report was received, the totals, the
 // days' charts and the table of teams; for an empty report, what to do.
-void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tally, const QString& competence)
+void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tally, const QString& competence,
+                  const ReportSummary* summary, const QString& summaryNote, const Views& views)
 {
     const bool empty = tally.months.empty();
     page.raw(u"<section class=\"folha\" id=\"resumo\">\n<h1>Relatório de visitas domiciliares</h1>\n");
@@ -358,6 +575,7 @@ void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tall
         page.raw(u"<p class=\"competencia\">Competência: <strong>").text(competence).raw(u"</strong></p>\n");
     if (report.received.isValid())
         page.raw(u"<p class=\"sub\">Recebido em ").text(BrazilianText::brasiliaTime(report.received)).raw(u"</p>\n");
+    writeNarrowing(page, views);
 
     if (empty) {
         page.raw(u"<p class=\"vazio\">").text(ReportPage::emptyReportText()).raw(u"</p>\n");
@@ -367,8 +585,22 @@ void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tall
         writeTotal(page, u"Equipes", static_cast<qint64>(tally.teams.size()));
         writeTotal(page, u"Profissionais", tally.professionalNames.size());
         writeTotal(page, u"Dias com visitas", daysWithVisits(tally.months));
+        if (summary != nullptr && summary->outcomes) {
+            qint64 done = 0;
+            for (const auto& [who, outcomes] : *summary->outcomes)
+                done += outcomes.done;
+            writeTotal(page, u"Visitas realizadas", done);
+        }
+        if (summary != nullptr && summary->identified) {
+            qint64 identified = 0;
+            for (const auto& [who, visits] : *summary->identified)
+                identified += visits;
+            writeTotal(page, u"Com cidadão identificado", BrazilianText::percent(identified, tally.total));
+        }
         page.raw(u"</dl>\n");
     }
+    if (summary == nullptr && !summaryNote.isEmpty())
+        page.raw(u"<p class=\"sub\">").text(summaryNote).raw(u"</p>\n");
     if (!report.setAside.empty()) {
         page.raw(u"<p class=\"aviso\"><strong>Atenção:</strong> ")
             .text(BrazilianText::count(static_cast<qint64>(report.setAside.size()),
@@ -380,16 +612,24 @@ void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tall
         page.raw(u"<h2>Visitas por dia</h2>\n");
         for (const auto& [key, days] : tally.months)
             writeDayChart(page, key, days);
-        writeTeamTable(page, tally);
+        writeTeamTable(page, tally, views);
     }
     page.raw(u"</section>\n");
 }
 
 } // namespace
 
-ReportPage::ReportPage(const VisitReport& report, QString spreadsheetAddress)
-    : report_(report), spreadsheetAddress_(std::move(spreadsheetAddress))
+ReportPage::ReportPage(const VisitReport& report, QString spreadsheetAddress, const ReportSummary* summary,
+                       QString summaryNote)
+    : report_(report), spreadsheetAddress_(std::move(spreadsheetAddress)), summary_(summary),
+      summaryNote_(std::move(summaryNote))
 {
+}
+
+void ReportPage::setNarrowing(QString reportName, ReportFilter filter)
+{
+    reportName_ = std::move(reportName);
+    filter_ = std::move(filter);
 }
 
 QString ReportPage::emptyReportText()
@@ -432,10 +672,11 @@ QByteArray ReportPage::html() const
                                 : QStringLiteral("Relatório de visitas domiciliares — ") + competence;
     page.beginPage(title, links);
 
-    writeSummary(page, report_, tally, competence);
+    const Views views{reportName_, filter_};
+    writeSummary(page, report_, tally, competence, summary_, summaryNote_, views);
 
     for (std::size_t i = 0; i < tally.teams.size(); ++i)
-        writeTeam(page, tally.teams[i], i, competence);
+        writeTeam(page, tally.teams[i], i, competence, summary_, report_.received, views);
     if (!report_.setAside.empty())
         writeSetAside(page, report_.setAside);
 

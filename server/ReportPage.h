@@ -1,8 +1,11 @@
 #pragma once
 
+#include "server/ReportFilter.h"
+
 #include <QByteArray>
 #include <QString>
 
+struct ReportSummary;
 struct VisitReport;
 
 // The report page: one uploaded report as the health coordinator reads and prints it,
@@ -17,8 +20,15 @@ struct VisitReport;
 // - a chart of the visits per day of each month, and a table of the teams;
 // - per team, in the order of its first line in the file: a grid of its professionals
 //   (in the order of their first line) by the days of each month it has visits in, a
-//   total per professional, per day and for the team, Saturdays and Sundays shaded, and
-//   a chart of the visits per professional;
+//   total per professional, per day and for the team, Saturdays and Sundays shaded, a
+//   chart of the visits per professional, and a table of each professional's days with
+//   visits, visits per such day and weekdays without a visit;
+// - with the report's summary: the visits done among the totals, per team a table of
+//   its professionals' visits by outcome and with an identified citizen (each where
+//   the summary holds it), and the team's last twelve months as a chart and a table,
+//   the report's month marked and the months whose data may still grow (the warehouse
+//   is filled nightly, late sheets arrive) marked as provisional; without it, a short
+//   line says so;
 // - the set-aside lines, apart, with their line numbers, text and reason, their number,
 //   and that the totals leave them out.
 // A report without counts says "Nenhuma visita encontrada para esta competência." (and
@@ -29,9 +39,12 @@ struct VisitReport;
 // reader never makes them.
 class ReportPage {
 public:
-    // report must outlive the page. spreadsheetAddress: a relative address of the same
-    // report as a spreadsheet, offered in the top bar; empty: no such link.
-    explicit ReportPage(const VisitReport& report, QString spreadsheetAddress = QString());
+    // report and summary must outlive the page. spreadsheetAddress: a relative address
+    // of the same report as a spreadsheet, offered in the top bar; empty: no such link.
+    // summary: the report's summary, already matched to it; null: none, and
+    // summaryNote says why in a short line (empty: nothing is said).
+    explicit ReportPage(const VisitReport& report, QString spreadsheetAddress = QString(),
+                        const ReportSummary* summary = nullptr, QString summaryNote = QString());
 
     // The most one page shows: grid rows (a professional in a month) and grids (a team
     // in a month). A large municipality's month is some 3,200 rows in 400 grids; at
@@ -39,6 +52,12 @@ public:
     // building stays far below the server's memory budget.
     static constexpr qsizetype maxGridRows = 16'000;
     static constexpr qsizetype maxGrids = 2'400;
+
+    // The page shows report narrowed by filter (the caller narrowed it), says so, and
+    // links to the whole report; every page links each team, and each professional, to
+    // its narrowed page. reportName: the report's name, for those addresses; empty (the
+    // default): no such links.
+    void setNarrowing(QString reportName, ReportFilter filter);
 
     // Whether the report's page stays within those limits. Stops counting at them, so
     // it takes bounded memory whatever the report.
@@ -52,4 +71,8 @@ public:
 private:
     const VisitReport& report_;
     QString spreadsheetAddress_;
+    const ReportSummary* summary_;
+    QString summaryNote_;
+    QString reportName_;
+    ReportFilter filter_;
 };

@@ -8,12 +8,17 @@
 #include "server/ReportFileReader.h"
 #include "server/ReportPage.h"
 #include "server/ServerPages.h"
+#include "server/SummaryFileReader.h"
 
 #include <QDeadlineTimer>
 #include <QHttpServerRequest>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <optional>
+#include <utility>
+#include <variant>
 
 namespace {
 
@@ -66,6 +71,12 @@ QString tooLargeForAPage()
              QStringView(ReportAddress::pagePath).sliced(1), QStringView(ReportAddress::spreadsheetPath).sliced(1));
 }
 
+QString notInTheReport()
+{
+    return QStringLiteral("A equipe ou o profissional pedido não está neste relatório. Volte à página do relatório "
+                          "e escolha de novo.");
+}
+
 QString busy()
 {
     return QStringLiteral("O servidor está preparando muitos relatórios agora. Recarregue a página em alguns segundos.");
@@ -84,7 +95,45 @@ void ReportServer::serve(GuardedTcpServer* server)
     bind(server);
 }
 
-Reply ReportServer::report(const ReportStore& store, const QString& name, bool csv, bool head)
+namespace {
+
+// The summary uploaded beside a report, when there is one that speaks of it; otherwise
+// the short line the page says instead.
+struct PageSummary {
+    std::optional<ReportSummary> summary;
+    QString note;
+};
+
+PageSummary summaryFor(const ReportStore& store, const QString& name, const VisitReport& report)
+{
+    const ReportStore::File file = store.readSummary(name);
+    switch (file.status) {
+    case ReportStore::Status::NotFound:
+        return {std::nullopt, QStringLiteral("Este relatório chegou sem resumo: os desfechos das visitas e a série de "
+                                             "12 meses não estão disponíveis.")};
+    case ReportStore::Status::TooLarge:
+    case ReportStore::Status::Unreadable:
+    case ReportStore::Status::Arriving:
+        return {std::nullopt, QStringLiteral("O resumo deste relatório não pôde ser lido agora: os desfechos das "
+                                             "visitas e a série de 12 meses não são mostrados.")};
+    case ReportStore::Status::Found:
+        break;
+    }
+    std::variant<ReportSummary, QString> read = SummaryFileReader::read(file.bytes);
+    if (const QString* reason = std::get_if<QString>(&read))
+        return {std::nullopt, QStringLiteral("O resumo enviado com este relatório não pôde ser lido (%1) e foi "
+                                             "deixado de lado.")
+                                  .arg(*reason)};
+    if (!SummaryFileReader::matches(std::get<ReportSummary>(read), report))
+        return {std::nullopt, QStringLiteral("O resumo enviado com este relatório não confere com ele e foi deixado "
+                                             "de lado.")};
+    return {std::move(std::get<ReportSummary>(read)), QString()};
+}
+
+} // namespace
+
+Reply ReportServer::report(const ReportStore& store, const QString& name, const ReportFilter& filter, bool csv,
+                          bool head)
 {
     ReportStore::File file = store.read(name);
     switch (file.status) {
@@ -105,11 +154,18 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
     case ReportStore::Status::Found:
         break;
     }
-    const std::optional<VisitReport> read = ReportFileReader::read(file.bytes, file.modified);
+    std::optional<VisitReport> read = ReportFileReader::read(file.bytes, file.modified);
     file.bytes.clear();
     if (!read)
         return {page(Status::InternalServerError, ServerPages::failure(notAReport()))};
-    const VisitReport& visits = *read;
+    VisitReport& visits = *read;
+    // The summary is matched to the whole report, then narrowed with it.
+    PageSummary summary = csv ? PageSummary() : summaryFor(store, name, visits);
+    filter.apply(visits);
+    if (summary.summary)
+        filter.apply(*summary.summary);
+    if (filter.narrowed() && visits.counts.empty())
+        return {page(Status::NotFound, ServerPages::failure(notInTheReport()))};
     HttpAnswer answer;
     if (csv) {
         answer.contentType = csvType;
@@ -117,7 +173,9 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, bool c
         if (!head)
             answer.body = csvExport(visits);
     } else {
-        const ReportPage report(visits, ReportAddress::spreadsheetAddressFromPage(name));
+        ReportPage report(visits, ReportAddress::spreadsheetAddressFromPage(name, filter.team, filter.professional),
+                          summary.summary ? &*summary.summary : nullptr, summary.note);
+        report.setNarrowing(name, filter);
         if (!report.fits())
             return {page(Status::InternalServerError, ServerPages::failure(tooLargeForAPage()))};
         answer.contentType = html;
@@ -150,7 +208,8 @@ bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
         return true;
     }
     const QString name = reportName(request.url());
-    if (name.isEmpty()) {
+    const std::optional<ReportFilter> filter = ReportFilter::fromQuery(QUrlQuery(request.url()));
+    if (name.isEmpty() || !filter) {
         write(socket, notFound(), head);
         return true;
     }
@@ -161,7 +220,7 @@ bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     }
     channel->holdAnswer();
     ++pendingReports_;
-    prepare(Job{channel, name, csv, head, false});
+    prepare(Job{channel, name, *filter, csv, head, false});
     return true;
 }
 
@@ -170,7 +229,7 @@ void ReportServer::prepare(Job job)
     const QDeadlineTimer queued(queueTimeLimit);
     workers_.start([this, store = store_, job, queued] {
         Reply reply = queued.hasExpired() ? Reply{page(Status::ServiceUnavailable, ServerPages::failure(busy()))}
-                                          : report(store, job.name, job.csv, job.head);
+                                          : report(store, job.name, job.filter, job.csv, job.head);
         FreedMemory::release();
         QMetaObject::invokeMethod(
             this,

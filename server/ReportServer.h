@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/HttpAnswer.h"
+#include "server/ReportFilter.h"
 #include "server/ReportStore.h"
 #include "server/RequestChannel.h"
 
@@ -65,13 +66,16 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    // The report called name as a page or spreadsheet; on a worker thread.
-    static Reply report(const ReportStore& store, const QString& name, bool csv, bool head);
+    // The report called name as a page or spreadsheet, narrowed by filter; on a worker
+    // thread.
+    static Reply report(const ReportStore& store, const QString& name, const ReportFilter& filter, bool csv,
+                        bool head);
     // What answering a report takes, copied from the request: the channel hands over
     // no other request until answered(), and the work needs nothing of Qt's request.
     struct Job {
         QPointer<RequestChannel> channel;
         QString name;
+        ReportFilter filter;
         bool csv = false;
         bool head = false;
         bool lastTry = false;

@@ -89,9 +89,17 @@ ReportStore::File ReportStore::read(const QString& name) const
     return file;
 }
 
-ReportStore::File ReportStore::readExactly(const QString& name) const
+ReportStore::File ReportStore::readSummary(const QString& name) const
 {
     if (!ReportAddress::isReportName(name))
+        return failed(Status::NotFound);
+    return readExactly(ReportAddress::summaryName(name.toUpper()));
+}
+
+ReportStore::File ReportStore::readExactly(const QString& name) const
+{
+    // Only names that hold no separator reach the file system.
+    if (!ReportAddress::isReportName(name) && !ReportAddress::isIssuedSummaryName(name))
         return failed(Status::NotFound);
     const Opened opened = openInFolder(name);
     if (!opened.fd.isOpen())

@@ -53,6 +53,10 @@ public:
     // returned (Arriving). A modification time in the future counts as settled.
     File read(const QString& name) const;
 
+    // Reads the summary uploaded beside the report called name (a name read() takes),
+    // in the same way: the report's name as the program issues it, and the suffix.
+    File readSummary(const QString& name) const;
+
 private:
     // The descriptor of the file called name in the folder, or why there is none.
     struct Opened {

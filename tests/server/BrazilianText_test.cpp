@@ -19,6 +19,20 @@ TEST(BrazilianTextTest, MonthNamesAreLowerCasePortuguese)
     EXPECT_EQ(BrazilianText::monthName(12), QStringLiteral("dezembro"));
 }
 
+TEST(BrazilianTextTest, MonthsAsColumnHeadingsAndSharesAsWholePercentages)
+{
+    EXPECT_EQ(BrazilianText::monthShort(QDate(2017, 4, 1)), QStringLiteral("abr/2017"));
+    EXPECT_EQ(BrazilianText::monthShort(QDate(2018, 3, 31)), QStringLiteral("mar/2018"));
+    const struct {
+        qint64 part;
+        qint64 whole;
+        const char* expected;
+    } shares[] = {{0, 3, "0%"}, {1, 3, "33%"}, {2, 3, "67%"}, {1, 2, "50%"}, {3, 3, "100%"}, {0, 0, "–"}};
+    for (const auto& share : shares)
+        EXPECT_EQ(BrazilianText::percent(share.part, share.whole), QString::fromUtf8(share.expected))
+            << share.part << "/" << share.whole;
+}
+
 TEST(BrazilianTextTest, WeekdaysFollowQtsNumbering)
 {
     // 2026-06-01 is a Monday, 2026-06-06 a Saturday, 2026-06-07 a Sunday.

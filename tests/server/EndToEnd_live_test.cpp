@@ -6,6 +6,8 @@
 #include "report/FtpPublisher.h"
 #include "report/ReportCommand.h"
 #include "report/ReportFileWriter.h"
+#include "report/SummaryFileWriter.h"
+#include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 
 #include "support/EsusFixture.h"
@@ -45,7 +47,9 @@ protected:
     RecordingBrowser browser;
     FtpPublisher publisher{ftp, browser, reportServer.baseAddress()};
     RecordingMessages messages;
-    ReportCommand command{qr, writer, publisher, messages};
+    SummaryQuery summaryQuery{conexao};
+    SummaryFileWriter summaryWriter{QStringLiteral("windows-1252")};
+    ReportCommand command{qr, writer, summaryQuery, summaryWriter, publisher, messages};
     HeadlessChromium chromium;
 };
 
@@ -83,6 +87,31 @@ TEST_F(EndToEnd, TheOpenedAddressShowsTheRowsOfTheUpload)
     ASSERT_EQ(antonio.size(), 32);
     EXPECT_EQ(antonio[7], QStringLiteral("4"));
     EXPECT_TRUE(QString::fromUtf8(dom).contains(QStringLiteral("ESF VILA SÃO JOSÉ")));
+}
+
+// With the PEC's warehouse, the summary goes beside the report and the page shows the
+// visits done and the share with an identified citizen.
+class EndToEndWithSummary : public EndToEnd {
+protected:
+    static void SetUpTestSuite()
+    {
+        EsusFixture::load(TestCluster::get(), TestCluster::get().utf8Database, EsusFixture::Generation::Warehouse);
+    }
+};
+
+TEST_F(EndToEndWithSummary, ThePageShowsWhatTheSummarySays)
+{
+    command.run(QStringLiteral("03"), QStringLiteral("2018"));
+    ASSERT_EQ(browser.opened.size(), 1);
+    const QString name = browser.opened.front().section(u'=', -1);
+    EXPECT_EQ(ftpServer.storedNames(), (QStringList{name, name + QStringLiteral(".resumo")}));
+
+    const QByteArray dom = chromium.dumpDom(browser.opened.front());
+    const QMap<QString, QString> totals = ReportDom::totals(dom);
+    EXPECT_EQ(totals.value(QStringLiteral("Visitas")), QStringLiteral("17"));
+    EXPECT_EQ(totals.value(QStringLiteral("Visitas realizadas")), QStringLiteral("9"));
+    EXPECT_EQ(totals.value(QStringLiteral("Com cidadão identificado")), QStringLiteral("47%"));
+    EXPECT_TRUE(QString::fromUtf8(dom).contains(QStringLiteral("Últimos 12 meses")));
 }
 
 } // namespace

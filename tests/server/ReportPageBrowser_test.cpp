@@ -113,13 +113,14 @@ TEST_F(ReportPageBrowser, ThePageLoadsNothingButItself)
             EXPECT_TRUE(url.startsWith(server->baseAddress() + u'/')) << url.toStdString();
 
         // Nor would it if the policy let it: the page names nothing outside itself,
-        // only places in itself and its own spreadsheet.
+        // only places in itself, its own spreadsheet and its own narrowed views.
         const RawHttp::Response page = RawHttp::request(server->port(), "/quorvel?f=" + name.toLatin1());
         ASSERT_EQ(page.status, 200);
         const QStringList references = ReportDom::references(page.body);
         EXPECT_TRUE(references.contains(QStringLiteral("quorvel/csv?f=") + name)) << "the spreadsheet link is seen";
         for (const QString& reference : references) {
-            EXPECT_TRUE(reference.startsWith(u'#') || reference == QStringLiteral("quorvel/csv?f=") + name)
+            EXPECT_TRUE(reference.startsWith(u'#') || reference == QStringLiteral("quorvel/csv?f=") + name
+                        || reference.startsWith(QStringLiteral("quorvel?f=") + name + QStringLiteral("&equipe=")))
                 << reference.toStdString();
         }
     }

@@ -41,6 +41,11 @@ TEST(ReportSweep, RemovesOtherNamesAndReportsPastTheRetention)
         {"a report's name with a carriage return", u'\r' + sweptName.mid(1), 0, false},
         {"a report's name and more", sweptName + QStringLiteral("0"), 0, false},
         {"a report's name with a blank", QString(sweptName).replace(8, 1, u' '), 0, false},
+        {"a new report's summary", sweptName + QStringLiteral(".resumo"), 0, true},
+        {"a summary past the retention", QStringLiteral("00000000-0000-0000-0000-000000000002.resumo"),
+         retentionDays + 1, false},
+        {"a summary's suffix in upper case", sweptName + QStringLiteral(".RESUMO"), 0, false},
+        {"a summary's name and more", sweptName + QStringLiteral(".resumo.html"), 0, false},
     };
 
     QTemporaryDir dir;

@@ -75,8 +75,8 @@ TEST(ServerProgram, OutOfDescriptorsTheOldestIdleConnectionMakesRoomAndReportsAr
     // Well under the idle connections' time limit, far above an answer on loopback.
     constexpr int answerWithinMs = 5000;
     ReportServerProcess server(QString(), std::nullopt, 48);
-    const QByteArray name = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
-    server.store(QString::fromLatin1(name), "05/03/2018;ESF CENTRO;ANA;3\r\n");
+    const QByteArray reportName = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
+    server.store(QString::fromLatin1(reportName), "05/03/2018;ESF CENTRO;ANA;3\r\n");
     std::vector<std::unique_ptr<QTcpSocket>> idle;
     for (int i = 0; i < 64; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
@@ -88,7 +88,7 @@ TEST(ServerProgram, OutOfDescriptorsTheOldestIdleConnectionMakesRoomAndReportsAr
     client.connectToHost(QHostAddress::LocalHost, server.port());
     ASSERT_TRUE(client.waitForConnected(answerWithinMs));
     // A report: reading it takes descriptors of its own.
-    client.write("GET /quorvel?f=" + name + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    client.write("GET /quorvel?f=" + reportName + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     QByteArray raw;
     while (client.state() == QAbstractSocket::ConnectedState && client.waitForReadyRead(answerWithinMs))
         raw += client.readAll();

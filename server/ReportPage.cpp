@@ -303,14 +303,21 @@ void writeSeries(HtmlWriter& page, const Team& team, const ReportSummary& summar
             detail += QStringLiteral(" (competência do relatório)");
         if (provisional(month, received))
             detail += QStringLiteral(" (provisório)");
-        bars.push_back({heading(i), totals[i], BarChart::Shade::Weekday, detail});
+        // The twelve months have twelve names: the chart needs no years under its bars.
+        QString label = BrazilianText::monthName(month.month()).left(3);
+        if (provisional(month, received))
+            label += u'*';
+        bars.push_back({label, totals[i], BarChart::Shade::Weekday, detail});
     }
-    page.raw(u"<h3>Últimos 12 meses</h3>\n");
+    // Twelve bars keep their own width: stretched to the page, their figures would be
+    // drawn four times their size.
+    page.raw(u"<h3>Últimos 12 meses</h3>\n<div class=\"serie\">");
     BarChart(QStringLiteral("Visitas por mês — ") + team.name,
              QStringLiteral("Total de visitas da equipe ") + team.name + QStringLiteral(" em cada um dos 12 meses até ")
                  + BrazilianText::competence(summary.month, summary.month) + u'.',
              std::move(bars))
         .writeColumns(page);
+    page.raw(u"</div>\n");
 
     page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
         .text(QStringLiteral("Últimos 12 meses — ") + team.name)

@@ -86,21 +86,6 @@ bool allDigits(QStringView text)
         && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-// A whole number of decimal digits only, at most ReportFileReader::maxVisitsPerLine.
-std::optional<qint64> parseVisits(QStringView text)
-{
-    // Eighteen digits cannot overflow; leading zeros are allowed.
-    while (text.size() > 1 && text.front() == u'0')
-        text = text.sliced(1);
-    if (text.size() > 18 || !allDigits(text))
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : text)
-        value = value * 10 + (c.unicode() - u'0');
-    if (value > ReportFileReader::maxVisitsPerLine)
-        return std::nullopt;
-    return value;
-}
 
 QString visitsReason(QStringView text)
 {
@@ -176,7 +161,7 @@ public:
         }
         if (!lastDate_.isValid())
             return QStringLiteral("data inválida");
-        const std::optional<qint64> visits = parseVisits(visitsText);
+        const std::optional<qint64> visits = ReportFileReader::readCount(visitsText);
         if (!visits)
             return visitsReason(visitsText);
         return Fields{lastDate_, line.sliced(first + 1, second - first - 1),
@@ -278,4 +263,19 @@ QString ReportFileReader::decode(QByteArrayView bytes)
         return text;
     QStringDecoder windows1252("windows-1252");
     return windows1252(bytes);
+}
+
+std::optional<qint64> ReportFileReader::readCount(QStringView text)
+{
+    // Eighteen digits cannot overflow; leading zeros are allowed.
+    while (text.size() > 1 && text.front() == u'0')
+        text = text.sliced(1);
+    if (text.size() > 18 || !allDigits(text))
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text)
+        value = value * 10 + (c.unicode() - u'0');
+    if (value > maxVisitsPerLine)
+        return std::nullopt;
+    return value;
 }

@@ -39,6 +39,10 @@ public:
 
     static std::optional<VisitReport> read(QByteArrayView bytes, const QDateTime& received);
 
+    // A count as uploaded files write it: decimal digits only (leading zeros allowed),
+    // at most maxVisitsPerLine; nullopt otherwise.
+    static std::optional<qint64> readCount(QStringView text);
+
     // The text of an uploaded file: UTF-8 when the whole file is valid UTF-8, otherwise
     // windows-1252, the report's code page on Brazilian Windows.
     static QString decode(QByteArrayView bytes);

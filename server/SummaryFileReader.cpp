@@ -11,28 +11,14 @@
 
 namespace {
 
-// A count: decimal digits only, at most the report's bound on a line's visits.
-std::optional<qint64> countIn(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 18
-        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return std::nullopt;
-    qint64 value = 0;
-    for (QChar c : text)
-        value = value * 10 + (c.unicode() - u'0');
-    if (value > ReportFileReader::maxVisitsPerLine)
-        return std::nullopt;
-    return value;
-}
-
 // A month written yyyy-MM, as its first day.
 std::optional<QDate> monthIn(QStringView text)
 {
     if (text.size() != 7 || text[4] != u'-')
         return std::nullopt;
-    const std::optional<qint64> year = countIn(text.first(4));
-    const std::optional<qint64> month = countIn(text.sliced(5));
-    if (!year || !month || *month < 1 || *month > 12)
+    const std::optional<qint64> year = ReportFileReader::readCount(text.first(4));
+    const std::optional<qint64> month = ReportFileReader::readCount(text.sliced(5));
+    if (!year || !month || *month < 1 || *month > 12 || *year < 1)
         return std::nullopt;
     return QDate(int(*year), int(*month), 1);
 }
@@ -89,7 +75,7 @@ private:
         ReportSummary::Outcomes counts;
         qint64* const targets[] = {&counts.done, &counts.refused, &counts.absent, &counts.unknown};
         for (int i = 0; i < 4; ++i) {
-            const std::optional<qint64> value = countIn(fields[3 + i]);
+            const std::optional<qint64> value = ReportFileReader::readCount(fields[3 + i]);
             if (!value)
                 return QStringLiteral("número inválido");
             *targets[i] = *value;
@@ -104,7 +90,7 @@ private:
     {
         if (identifiedUnavailable_)
             return QStringLiteral("cidadãos identificados dados e indisponíveis");
-        const std::optional<qint64> value = countIn(fields[3]);
+        const std::optional<qint64> value = ReportFileReader::readCount(fields[3]);
         if (!value)
             return QStringLiteral("número inválido");
         if (!summary_.identified->emplace(ReportSummary::Who{fields[1], fields[2]}, *value).second)
@@ -116,7 +102,7 @@ private:
     QString series(const QStringList& fields)
     {
         const std::optional<QDate> month = monthIn(fields[1]);
-        const std::optional<qint64> value = countIn(fields[4]);
+        const std::optional<qint64> value = ReportFileReader::readCount(fields[4]);
         if (!month || !value)
             return QStringLiteral("mês ou número inválido");
         const auto at = std::find_if(summary_.months.begin(), summary_.months.end(),
@@ -211,7 +197,7 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
             return fail(i, reason);
     }
     const QStringList end = lines[endLine].split(u';');
-    if (end.size() != 2 || end[0] != latin1(SummaryFileLayout::endKind) || countIn(end[1]) != endLine)
+    if (end.size() != 2 || end[0] != latin1(SummaryFileLayout::endKind) || ReportFileReader::readCount(end[1]) != endLine)
         return fail(endLine, QStringLiteral("fim ausente ou que não confere"));
     body.finish();
     return summary;

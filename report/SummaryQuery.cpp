@@ -197,14 +197,20 @@ VisitSummary SummaryQuery::run(QDate month, VisitStatement::Kind reportSource,
     }
 
     // Each month as its report takes it: the warehouse's lines when it has any for
-    // the month, else the sheets'.
-    const std::vector<VisitSummary::SeriesCount> fromSheets = seriesOf(conexao_, sheets, first, next);
+    // the month, else the sheets', which are read only from the first month the
+    // warehouse has no line for (mostly none, or the last ones it has not processed).
     std::vector<VisitSummary::SeriesCount> fromWarehouseSeries;
     if (prepared.warehouse)
         fromWarehouseSeries = seriesOf(conexao_, VisitStatement::Kind::Warehouse, first, next);
     std::set<QDate> warehouseMonths;
     for (const VisitSummary::SeriesCount& count : fromWarehouseSeries)
         warehouseMonths.insert(count.month);
+    QDate sheetsFrom = first;
+    while (sheetsFrom < next && warehouseMonths.count(sheetsFrom) != 0)
+        sheetsFrom = sheetsFrom.addMonths(1);
+    std::vector<VisitSummary::SeriesCount> fromSheets;
+    if (sheetsFrom < next)
+        fromSheets = seriesOf(conexao_, sheets, sheetsFrom, next);
     for (QDate m = first; m < next; m = m.addMonths(1)) {
         const bool warehouse = warehouseMonths.count(m) != 0;
         summary.months.push_back({m, warehouse ? VisitSummary::Source::Warehouse : VisitSummary::Source::Sheets});

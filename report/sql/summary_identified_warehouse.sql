@@ -6,18 +6,26 @@
 -- Only the count leaves the database, never a citizen's number.
 -- Written for PostgreSQL 9.6 and later. Comments take whole lines: the program joins
 -- the other lines into one. The days are the half-open range from :desde to :ate
--- (dates as text, yyyy-mm-dd), so that an index on the date serves.
+-- (dates as text, yyyy-mm-dd), so that an index on the date serves. The visits are
+-- counted per professional row of the sheets (in the warehouse, per team and
+-- professional row) first, and named after: the names' joins then see some thousand
+-- rows instead of every visit, and count each as often as the report's statement does.
 select e.no_equipe as unidade, p.no_profissional as profissional,
-count(*) filter (where coalesce(btrim(v.nu_cns), '') not in ('', '-')
-or coalesce(btrim(v.nu_cpf_cidadao), '') not in ('', '-')) as identificadas
-from tb_fat_visita_domiciliar v
-join tb_dim_tempo t on t.co_seq_dim_tempo = v.co_dim_tempo
+sum(v.identificadas) as identificadas
+from (
+    select w.co_dim_equipe, w.co_dim_profissional,
+    count(*) filter (where coalesce(btrim(w.nu_cns), '') not in ('', '-')
+    or coalesce(btrim(w.nu_cpf_cidadao), '') not in ('', '-')) as identificadas
+    from tb_fat_visita_domiciliar w
+    join tb_dim_tempo t on t.co_seq_dim_tempo = w.co_dim_tempo
+    where w.co_dim_tempo >= cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint)
+    and w.co_dim_tempo < cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint)
+    and w.co_dim_tempo <> 30001231
+    group by w.co_dim_equipe, w.co_dim_profissional
+) v
 join tb_dim_equipe e on e.co_seq_dim_equipe = v.co_dim_equipe
 join tb_dim_profissional p on p.co_seq_dim_profissional = v.co_dim_profissional
-where v.co_dim_tempo >= cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint)
-and v.co_dim_tempo < cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint)
-and v.co_dim_tempo <> 30001231
-and e.nu_ine is distinct from '-'
+where e.nu_ine is distinct from '-'
 and p.nu_cns is distinct from '-'
 group by e.no_equipe, p.no_profissional
 order by e.no_equipe, p.no_profissional

@@ -5,15 +5,29 @@
 -- refused, 3 absent; no outcome or another code is unknown.
 -- Written for PostgreSQL 9.6 and later. Comments take whole lines: the program joins
 -- the other lines into one. The days are the half-open range from :desde to :ate
--- (dates as text, yyyy-mm-dd), so that an index on the date serves.
+-- (dates as text, yyyy-mm-dd), so that an index on the date serves. The visits are
+-- counted per professional row of the sheets (in the warehouse, per team and
+-- professional row) first, and named after: the names' joins then see some thousand
+-- rows instead of every visit, and count each as often as the report's statement does.
 select f.no_equipe as unidade, p.profissional as profissional,
-count(*) filter (where btrim(o.no_identificador) = '1') as feitas,
-count(*) filter (where btrim(o.no_identificador) = '2') as recusadas,
-count(*) filter (where btrim(o.no_identificador) = '3') as ausentes,
-count(*) filter (where o.no_identificador is null or btrim(o.no_identificador) not in ('1', '2', '3')) as sem_desfecho
-from tb_cds_visita_domiciliar k
-join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
-join tb_cds_prof g on g.co_seq_cds_prof = j.co_cds_prof
+sum(v.feitas) as feitas,
+sum(v.recusadas) as recusadas,
+sum(v.ausentes) as ausentes,
+sum(v.sem_desfecho) as sem_desfecho
+from (
+    select j.co_cds_prof,
+    count(*) filter (where btrim(o.no_identificador) = '1') as feitas,
+    count(*) filter (where btrim(o.no_identificador) = '2') as recusadas,
+    count(*) filter (where btrim(o.no_identificador) = '3') as ausentes,
+    count(*) filter (where o.no_identificador is null or btrim(o.no_identificador) not in ('1', '2', '3')) as sem_desfecho
+    from tb_cds_visita_domiciliar k
+    join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
+    left join tb_cds_visita_dom_desfecho o on o.co_cds_visita_dom_desfecho = k.co_cds_visita_dom_desfecho
+    where j.dt_ficha >= cast(:desde as timestamp)
+    and j.dt_ficha < cast(:ate as timestamp)
+    group by j.co_cds_prof
+) v
+join tb_cds_prof g on g.co_seq_cds_prof = v.co_cds_prof
 join (
     select distinct on (e.nu_ine) e.nu_ine, e.no_equipe
     from tb_equipe e
@@ -29,8 +43,5 @@ join (
     join tb_prof t on t.co_seq_prof = c.co_prof
     where exists (select 1 from tb_ator_papel s where s.co_prof = t.co_seq_prof and s.st_ativo = 1)
 ) p on p.nu_cns = g.nu_cns
-left join tb_cds_visita_dom_desfecho o on o.co_cds_visita_dom_desfecho = k.co_cds_visita_dom_desfecho
-where j.dt_ficha >= cast(:desde as timestamp)
-and j.dt_ficha < cast(:ate as timestamp)
 group by f.no_equipe, p.profissional
 order by f.no_equipe, p.profissional

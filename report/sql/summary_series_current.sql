@@ -4,12 +4,22 @@
 -- One pass over the range, whatever its number of months.
 -- Written for PostgreSQL 9.6 and later. Comments take whole lines: the program joins
 -- the other lines into one. The days are the half-open range from :desde to :ate
--- (dates as text, yyyy-mm-dd), so that an index on the date serves.
-select to_char(j.dt_ficha, 'YYYY-MM') as mes, f.no_equipe as unidade, p.profissional as profissional,
-count(*) as visitas
-from tb_cds_visita_domiciliar k
-join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
-join tb_cds_prof g on g.co_seq_cds_prof = j.co_cds_prof
+-- (dates as text, yyyy-mm-dd), so that an index on the date serves. The visits are
+-- counted per professional row of the sheets (in the warehouse, per team and
+-- professional row) first, and named after: the names' joins then see some thousand
+-- rows instead of every visit, and count each as often as the report's statement does.
+select to_char(v.mes, 'YYYY-MM') as mes, f.no_equipe as unidade, p.profissional as profissional,
+sum(v.visitas) as visitas
+from (
+    select j.co_cds_prof, date_trunc('month', j.dt_ficha) as mes,
+    count(*) as visitas
+    from tb_cds_visita_domiciliar k
+    join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
+    where j.dt_ficha >= cast(:desde as timestamp)
+    and j.dt_ficha < cast(:ate as timestamp)
+    group by j.co_cds_prof, date_trunc('month', j.dt_ficha)
+) v
+join tb_cds_prof g on g.co_seq_cds_prof = v.co_cds_prof
 join (
     select distinct on (e.nu_ine) e.nu_ine, e.no_equipe
     from tb_equipe e
@@ -25,7 +35,5 @@ join (
     join tb_prof t on t.co_seq_prof = c.co_prof
     where exists (select 1 from tb_ator_papel s where s.co_prof = t.co_seq_prof and s.st_ativo = 1)
 ) p on p.nu_cns = g.nu_cns
-where j.dt_ficha >= cast(:desde as timestamp)
-and j.dt_ficha < cast(:ate as timestamp)
-group by to_char(j.dt_ficha, 'YYYY-MM'), f.no_equipe, p.profissional
-order by to_char(j.dt_ficha, 'YYYY-MM'), f.no_equipe, p.profissional
+group by v.mes, f.no_equipe, p.profissional
+order by v.mes, f.no_equipe, p.profissional

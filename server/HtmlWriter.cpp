@@ -46,6 +46,7 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .grade tbody th,.grade tfoot th{text-align:left;font-weight:400;min-width:12em;max-width:24em}
 .grade .sab{background:var(--sab)}
 .grade .dom{background:var(--dom)}
+.grade thead th.sab .dsem,.grade thead th.dom .dsem{color:var(--tinta)}
 .grade .tot{background:#e9ecef;font-weight:600}
 .grade tfoot th,.grade tfoot td{font-weight:600;border-top:2px solid #8d99a6}
 .legenda{font-size:.85em;color:var(--suave);display:flex;flex-wrap:wrap;gap:4px 20px;margin:6px 0 0}

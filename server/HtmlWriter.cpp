@@ -75,7 +75,7 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .grafico .dom{fill:#a9cbd8}
 .equipe .resumo{color:var(--suave);margin:0 0 8px}
 .equipe{content-visibility:auto;contain-intrinsic-size:auto 1200px}
-@page{size:A4 landscape;margin:10mm}
+@page{size:A4 landscape;margin:10mm;@top-left{content:""}@top-center{content:""}@top-right{content:""}@bottom-left{content:""}@bottom-center{content:""}@bottom-right{content:"Página " counter(page) " de " counter(pages)}}
 @media print{
 body{background:#fff;font-size:10pt}
 .barra{display:none}

@@ -192,4 +192,21 @@ TEST_F(ReportPageBrowser, ALargeMonthPrintsEveryTeam)
     EXPECT_GE(text.count(QChar(u'\f')), teams) << "a page per team after the summary";
 }
 
+// The address is the report's key: printed as a person prints from the browser (with
+// its header and footer on), no page carries it, and each carries its number instead.
+TEST_F(ReportPageBrowser, ThePrintedPageCarriesNoAddress)
+{
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("month.pdf"));
+    chromium.printToPdf(address(monthReport), pdf, true);
+    QProcess toText;
+    toText.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(toText.waitForFinished(pdfinfoTimeLimitMs));
+    const QString text = QString::fromUtf8(toText.readAllStandardOutput());
+    ASSERT_TRUE(text.contains(QStringLiteral("Relatório de visitas domiciliares"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(monthReport)) << text.toStdString();
+    EXPECT_FALSE(text.contains(server->baseAddress())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 1 de "))) << text.toStdString();
+}
+
 } // namespace

@@ -92,7 +92,10 @@ void HeadlessChromium::screenshot(const QString& address, const QString& pngPath
         address);
 }
 
-void HeadlessChromium::printToPdf(const QString& address, const QString& pdfPath)
+void HeadlessChromium::printToPdf(const QString& address, const QString& pdfPath, bool browserHeaderAndFooter)
 {
-    run({QStringLiteral("--print-to-pdf=") + pdfPath, QStringLiteral("--no-pdf-header-footer")}, address);
+    QStringList arguments{QStringLiteral("--print-to-pdf=") + pdfPath};
+    if (!browserHeaderAndFooter)
+        arguments << QStringLiteral("--no-pdf-header-footer");
+    run(arguments, address);
 }

@@ -21,7 +21,9 @@ public:
     // the browser fails or does not end within its time limit.
     QByteArray dumpDom(const QString& address);
     void screenshot(const QString& address, const QString& pngPath, QSize window = QSize(1400, 1000));
-    void printToPdf(const QString& address, const QString& pdfPath);
+    // Prints without the browser's own header and footer, unless asked for them as a
+    // person printing from the browser gets them.
+    void printToPdf(const QString& address, const QString& pdfPath, bool browserHeaderAndFooter = false);
 
     // The addresses that the page loaded in the last run (the page itself included), in
     // the order requested; requests of the browser's own services are left out.

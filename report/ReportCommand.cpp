@@ -68,8 +68,8 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
         messages_.showMessage(failure.message());
     }
 
-    const ReportFile summary = summaryWriter_.file();
-    const std::optional<QString> notSent = publisher_.publish(writer_.file(), summaryMade ? &summary : nullptr);
+    const std::optional<QString> notSent
+        = publisher_.publish(writer_.file(), summaryMade ? &summaryWriter_.file() : nullptr);
     if (notSent)
         messages_.showMessage(QStringLiteral("O relatório foi publicado sem o resumo (%1), porque o envio do "
                                              "resumo falhou: %2")

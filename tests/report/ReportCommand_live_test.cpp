@@ -63,17 +63,10 @@ QByteArray fileBytes(const QString& name = QStringLiteral("relatorio.txt"))
     return file.readAll();
 }
 
-// The summary file of a month as tests/report/expected_summary/ holds it, with the
-// report's line ends, in windows-1252 as the command's writers write.
-QByteArray expectedSummary(Generation generation, const char* month)
+// The summary file of a month, in windows-1252 as the command's writers write.
+QByteArray expectedSummary(Generation generation, int year, int month)
 {
-    const QString folder = generation == Generation::Original ? QStringLiteral("original")
-                           : generation == Generation::Current ? QStringLiteral("current")
-                                                               : QStringLiteral("warehouse");
-    QFile file(EsusFixture::file(QStringLiteral("expected_summary/%1/%2.txt").arg(folder, QLatin1StringView(month))));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(file.fileName().toStdString() + " cannot be read");
-    return QString::fromUtf8(file.readAll()).toLatin1().replace("\n", "\r\n");
+    return QString::fromUtf8(EsusFixture::expectedSummary(generation, year, month)).toLatin1();
 }
 
 bool isSummaryName(const QString& name)
@@ -161,8 +154,8 @@ TEST_F(ReportCommandLive, ANormalMonthIsWrittenUploadedAndOpened)
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_EQ(published(), expected);
     // Its summary beside it, in the report's code page.
-    EXPECT_EQ(fileBytes(QStringLiteral("relatorio-resumo.txt")), expectedSummary(Generation::Original, "2018-05"));
-    EXPECT_EQ(publishedSummary(), expectedSummary(Generation::Original, "2018-05"));
+    EXPECT_EQ(fileBytes(QStringLiteral("relatorio-resumo.txt")), expectedSummary(Generation::Original, 2018, 5));
+    EXPECT_EQ(publishedSummary(), expectedSummary(Generation::Original, 2018, 5));
 }
 
 // A summary that cannot be made never stops the report, and the message says so.

@@ -94,19 +94,6 @@ std::map<Key, std::vector<qint64>> outcomes(const QString& database, const QStri
     return found;
 }
 
-QString sourceName(Generation generation)
-{
-    switch (generation) {
-    case Generation::Original:
-        return QStringLiteral("original");
-    case Generation::Current:
-        return QStringLiteral("current");
-    case Generation::Warehouse:
-        return QStringLiteral("warehouse");
-    }
-    return QString();
-}
-
 class SummaryStatements : public ::testing::TestWithParam<Generation> {};
 
 // Every month of every data set: the series statement counts, for each team and
@@ -124,7 +111,7 @@ TEST_P(SummaryStatements, AgreeWithTheReportsLinesOfEveryMonth)
         SCOPED_TRACE(month.name());
         const QDate first(month.year, month.month, 1);
         const std::map<Key, qint64> expected = reportTotals(month);
-        QString source = sourceName(generation);
+        QString source = EsusFixture::nameOf(generation);
         if (generation == Generation::Warehouse && seriesTotals(cluster.utf8Database, source, first).empty())
             source = QStringLiteral("current");
         EXPECT_EQ(seriesTotals(cluster.utf8Database, source, first), expected);
@@ -140,7 +127,7 @@ TEST_P(SummaryStatements, AgreeWithTheReportsLinesOfEveryMonth)
 INSTANTIATE_TEST_SUITE_P(Fixture, SummaryStatements,
                          ::testing::Values(Generation::Original, Generation::Current, Generation::Warehouse),
                          [](const ::testing::TestParamInfo<Generation>& instance) {
-                             return sourceName(instance.param).toStdString();
+                             return EsusFixture::nameOf(instance.param).toStdString();
                          });
 
 struct SummaryCase {
@@ -153,17 +140,6 @@ struct SummaryCase {
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
-
-// The file the program must write, with the report's line ends.
-QByteArray expectedSummary(const SummaryCase& c)
-{
-    const QString folder = sourceName(c.generation);
-    QFile file(EsusFixture::file(
-        QStringLiteral("expected_summary/%1/%2-%3.txt").arg(folder).arg(c.year).arg(c.month, 2, 10, QLatin1Char('0'))));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + file.fileName().toStdString());
-    return file.readAll().replace("\n", "\r\n");
-}
 
 class SummaryFiles : public ::testing::TestWithParam<SummaryCase> {};
 
@@ -200,7 +176,7 @@ TEST_P(SummaryFiles, HoldWhatTheMonthsReportsCount)
                   std::nullopt);
         QFile written(dir.filePath(QStringLiteral("resumo.txt")));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(expectedSummary(c)));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(EsusFixture::expectedSummary(c.generation, c.year, c.month)));
         // Nothing of the summary stays prepared on the connection.
         EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements where name like 'quorvel_resumo%'"),
                   QStringLiteral("0"));

@@ -4,6 +4,7 @@
 
 #include "support/PageTree.h"
 #include "support/RawHttp.h"
+#include "support/ReportDom.h"
 #include "support/ReportServerProcess.h"
 
 #include <QByteArray>
@@ -79,19 +80,6 @@ protected:
 
 std::unique_ptr<ReportServerProcess> ReportSummaryServer::server;
 
-// The heading's totals, label to value.
-QMap<QString, QString> pageTotals(const PageTree& page)
-{
-    QMap<QString, QString> found;
-    for (const Element* pair : page.all(QStringLiteral("div"))) {
-        const Element* label = pair->first(QStringLiteral("dt"));
-        const Element* value = pair->first(QStringLiteral("dd"));
-        if (label && value)
-            found.insert(label->simpleText(), value->simpleText());
-    }
-    return found;
-}
-
 // The lists of a team's section (its professionals' work, then its months), each as
 // its rows' cells' texts.
 QList<QList<QStringList>> listsOf(const PageTree& page, const QString& team)
@@ -135,9 +123,9 @@ TEST_F(ReportSummaryServer, ThePageShowsOutcomesIdentifiedCitizensAndTwelveMonth
     ASSERT_EQ(response.status, 200);
     const PageTree page(response.body);
     ASSERT_EQ(page.error(), QString());
-    EXPECT_EQ(pageTotals(page).value(QStringLiteral("Visitas")), QStringLiteral("10"));
-    EXPECT_EQ(pageTotals(page).value(QStringLiteral("Visitas realizadas")), QStringLiteral("5"));
-    EXPECT_EQ(pageTotals(page).value(QStringLiteral("Com cidadão identificado")), QStringLiteral("40%"));
+    EXPECT_EQ(ReportDom::totals(response.body).value(QStringLiteral("Visitas")), QStringLiteral("10"));
+    EXPECT_EQ(ReportDom::totals(response.body).value(QStringLiteral("Visitas realizadas")), QStringLiteral("5"));
+    EXPECT_EQ(ReportDom::totals(response.body).value(QStringLiteral("Com cidadão identificado")), QStringLiteral("40%"));
 
     // Per professional: visits, outcomes, identified, days with visits, visits per such
     // day, weekdays without a visit (March 2018 has 22).
@@ -193,7 +181,7 @@ TEST_F(ReportSummaryServer, WithoutAUsableSummaryThePageIsTodaysWithOneLineMore)
         ASSERT_EQ(response.status, 200);
         const PageTree page(response.body);
         EXPECT_TRUE(QString::fromUtf8(response.body).contains(c.line));
-        EXPECT_FALSE(pageTotals(page).contains(QStringLiteral("Visitas realizadas")));
+        EXPECT_FALSE(ReportDom::totals(response.body).contains(QStringLiteral("Visitas realizadas")));
         // The professionals' work without outcomes, and no months.
         const QList<QList<QStringList>> lists = listsOf(page, QStringLiteral("EQUIPE ÁGUA BRANCA"));
         ASSERT_EQ(lists.size(), 1);
@@ -266,7 +254,7 @@ TEST_F(ReportSummaryServer, PagesLinkToEachOther)
     EXPECT_TRUE(text.contains(QStringLiteral("Mostrando só a equipe ESF CENTRO e o profissional ANA · ver toda a "
                                              "equipe · ver todas as equipes")));
     // Its totals are the professional's, and its spreadsheet link keeps the narrowing.
-    EXPECT_EQ(pageTotals(PageTree(narrowed.body)).value(QStringLiteral("Visitas")), QStringLiteral("1"));
+    EXPECT_EQ(ReportDom::totals(narrowed.body).value(QStringLiteral("Visitas")), QStringLiteral("1"));
     EXPECT_TRUE(narrowed.body.contains("quorvel/csv?f=" + withSummary.toLatin1() + "&amp;equipe=ESF%20CENTRO&amp;profissional=ANA"));
 }
 

@@ -14,23 +14,10 @@ namespace {
 
 constexpr int psqlTimeoutMs = 120000;
 
-QString generationFolder(EsusFixture::Generation generation)
-{
-    switch (generation) {
-    case EsusFixture::Generation::Original:
-        return QStringLiteral("original");
-    case EsusFixture::Generation::Current:
-        return QStringLiteral("current");
-    case EsusFixture::Generation::Warehouse:
-        return QStringLiteral("warehouse");
-    }
-    return QString();
-}
-
 QString expectedFile(EsusFixture::Generation generation, int year, int month)
 {
     return EsusFixture::file(QStringLiteral("expected_rows/%1/%2-%3.txt")
-                                 .arg(generationFolder(generation))
+                                 .arg(EsusFixture::nameOf(generation))
                                  .arg(year, 4, 10, QLatin1Char('0'))
                                  .arg(month, 2, 10, QLatin1Char('0')));
 }
@@ -39,7 +26,7 @@ QString expectedFile(EsusFixture::Generation generation, int year, int month)
 
 std::string EsusFixture::Month::name() const
 {
-    QString folder = generationFolder(generation);
+    QString folder = EsusFixture::nameOf(generation);
     folder[0] = folder[0].toUpper();
     return QStringLiteral("%1_%2_%3").arg(folder).arg(year).arg(month, 2, 10, QLatin1Char('0')).toStdString();
 }
@@ -68,7 +55,7 @@ QStringList EsusFixture::Month::expectedRows() const
 std::vector<EsusFixture::Month> EsusFixture::months(Generation generation)
 {
     std::vector<Month> found;
-    const QDir folder(file(QStringLiteral("expected_rows/") + generationFolder(generation)));
+    const QDir folder(file(QStringLiteral("expected_rows/") + EsusFixture::nameOf(generation)));
     static const QRegularExpression name(QStringLiteral("^(\\d{4})-(\\d{2})\\.txt$"));
     for (const QString& entry : folder.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch match = name.match(entry);
@@ -97,6 +84,30 @@ EsusFixture::Month EsusFixture::month(Generation generation, int year, int month
         if (m.year == year && m.month == month)
             return m;
     throw std::runtime_error("no expected rows for that month");
+}
+
+QString EsusFixture::nameOf(Generation generation)
+{
+    switch (generation) {
+    case Generation::Original:
+        return QStringLiteral("original");
+    case Generation::Current:
+        return QStringLiteral("current");
+    case Generation::Warehouse:
+        return QStringLiteral("warehouse");
+    }
+    return QString();
+}
+
+QByteArray EsusFixture::expectedSummary(Generation generation, int year, int month)
+{
+    QFile summary(file(QStringLiteral("expected_summary/%1/%2-%3.txt")
+                           .arg(nameOf(generation))
+                           .arg(year, 4, 10, QLatin1Char('0'))
+                           .arg(month, 2, 10, QLatin1Char('0'))));
+    if (!summary.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + summary.fileName().toStdString());
+    return summary.readAll().replace("\n", "\r\n");
 }
 
 QString EsusFixture::file(const QString& name)

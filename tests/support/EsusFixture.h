@@ -56,6 +56,15 @@ public:
     static QByteArray psql(const TestCluster& cluster, const QString& database,
                            const QStringList& arguments);
 
+    // The data set's name in file names: "original", "current" or "warehouse" (the
+    // folders of expected_rows/ and expected_summary/, the suffix of the statements).
+    static QString nameOf(Generation generation);
+
+    // The summary file the program must write for a month of a data set, as
+    // expected_summary/<name>/<YYYY-MM>.txt holds it (UTF-8, LF), with the report's line
+    // ends. Raises std::runtime_error when there is none.
+    static QByteArray expectedSummary(Generation generation, int year, int month);
+
     // The absolute path of a file beside the fixture, such as "esus_data.sql".
     static QString file(const QString& name);
     // The absolute path of one of the program's statement files, such as

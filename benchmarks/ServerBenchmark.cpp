@@ -1,8 +1,9 @@
 // Times quorvel-server serving a large municipality's month as the report page and as
 // the CSV, and reads the server's peak memory. The month has the shape of
 // scripts/bench-report.sh's: 400 teams, 2,000 professionals, about 49,000 lines,
-// written as a Windows installation writes it (windows-1252, CR LF, dd/MM/yyyy).
-// Each request is a whole HTTP exchange on loopback, connection to last byte.
+// written as a Windows installation writes it (windows-1252, CR LF, dd/MM/yyyy), with
+// its summary. Each request asks as a browser does (gzip accepted) and is a whole HTTP
+// exchange on loopback, connection to last byte.
 // Targets: the page in under 0.3 s, the server under 150 MB.
 //
 // With --browser COMMAND, it then runs COMMAND PAGE_URL while the server still serves
@@ -12,6 +13,9 @@
 #include "support/ProcessMemory.h"
 #include "support/RawHttp.h"
 #include "support/ReportServerProcess.h"
+#include "support/SyntheticMonth.h"
+
+#include "common/ReportAddress.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -22,7 +26,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -32,35 +35,6 @@ namespace {
 constexpr int browserTimeLimitMs = 15 * 60 * 1000;
 
 const QString name = QStringLiteral("B3A1C2D4-5E6F-4A7B-8C9D-0E1F2A3B4C5D");
-
-QByteArray largeMonth(qsizetype& lines)
-{
-    const char* const places[] = {"São José", "Jardim América", "Vila Conceição", "Boa Vista", "Santa Luíza",
-                                  "Alto da Glória", "Parque São João", "Nossa Senhora Aparecida"};
-    const char* const given[] = {"Ângela", "João", "Márcia", "Antônio", "Lúcia", "Sebastião", "Cecília", "José"};
-    const char* const family[] = {"Gonçalves", "Araújo", "Conceição", "Simões", "Brandão", "Magalhães"};
-    std::mt19937 random(20180301);
-    QString text;
-    lines = 0;
-    // The query's order: by date, then team and professional.
-    for (int day = 1; day <= 31; ++day) {
-        const QString date = QStringLiteral("%1/03/2018").arg(day, 2, 10, QLatin1Char('0'));
-        for (int team = 0; team < 400; ++team) {
-            const QString teamName = QStringLiteral("ESF %1 %2").arg(QString::fromUtf8(places[team % 8])).arg(team + 1);
-            for (int member = 0; member < 5; ++member) {
-                if (random() % 100 >= 79) // about 24.5 of March's 31 days
-                    continue;
-                const int person = team * 5 + member;
-                text += date + u';' + teamName + u';'
-                    + QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(given[person % 8]),
-                                                     QString::fromUtf8(family[person / 8 % 6])).arg(person + 1)
-                    + u';' + QString::number(1 + random() % 12) + QStringLiteral("\r\n");
-                ++lines;
-            }
-        }
-    }
-    return text.toLatin1();
-}
 
 long peakKiB(qint64 pid)
 {
@@ -73,19 +47,23 @@ struct Timing {
     double best = 0;
     double worst = 0;
     qsizetype bytes = 0;
+    bool gzipped = false;
 };
 
+// As a browser asks: gzip accepted.
 Timing time(quint16 port, const QByteArray& target, int runs)
 {
     std::vector<double> seconds;
     Timing timing;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const RawHttp::Response response = RawHttp::request(port, target);
+        const RawHttp::Response response =
+            RawHttp::request(port, target, "GET", "Accept-Encoding: gzip, deflate, br\r\n");
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (response.status != 200)
             throw std::runtime_error("the server answered " + std::to_string(response.status));
         timing.bytes = response.body.size();
+        timing.gzipped = response.header("Content-Encoding") == "gzip";
     }
     std::sort(seconds.begin(), seconds.end());
     timing.median = seconds[seconds.size() / 2];
@@ -108,22 +86,22 @@ int main(int argc, char** argv)
     const int runs = !args.isEmpty() ? std::max(1, args.front().toInt()) : 15;
     try {
         ReportServerProcess server;
-        qsizetype lines = 0;
-        const QByteArray file = largeMonth(lines);
-        server.store(name, file);
+        const SyntheticMonth month = SyntheticMonth::make(400);
+        server.store(name, month.report);
+        server.store(ReportAddress::summaryName(name), month.summary);
         const long idleKiB = peakKiB(server.processId());
-        std::printf("file: %lld lines, %lld bytes; server at start %.1f MB\n", lines,
-                    file.size(), double(idleKiB) / 1024.0);
+        std::printf("file: %lld lines, %lld bytes, summary %lld bytes; server at start %.1f MB\n", month.lines,
+                    month.report.size(), month.summary.size(), double(idleKiB) / 1024.0);
 
         const Timing page = time(server.port(), "/quorvel?f=" + name.toLatin1(), runs);
         const Timing csv = time(server.port(), "/quorvel/csv?f=" + name.toLatin1(), runs);
         const long peak = peakKiB(server.processId());
 
-        std::printf("page: median %.3f s (best %.3f, worst %.3f) over %d runs, %lld bytes   target < 0.300 s %s\n",
-                    page.median, page.best, page.worst, runs, page.bytes,
+        std::printf("page: median %.3f s (best %.3f, worst %.3f) over %d runs, %lld bytes%s   target < 0.300 s %s\n",
+                    page.median, page.best, page.worst, runs, page.bytes, page.gzipped ? " gzipped" : "",
                     page.median < 0.3 ? "OK" : "MISSED");
-        std::printf("csv:  median %.3f s (best %.3f, worst %.3f) over %d runs, %lld bytes\n", csv.median, csv.best,
-                    csv.worst, runs, csv.bytes);
+        std::printf("csv:  median %.3f s (best %.3f, worst %.3f) over %d runs, %lld bytes%s\n", csv.median, csv.best,
+                    csv.worst, runs, csv.bytes, csv.gzipped ? " gzipped" : "");
         std::printf("server peak memory: %.1f MB   target < 150 MB %s\n", double(peak) / 1024.0,
                     peak >= 0 && peak < 150 * 1024 ? "OK" : "MISSED");
         bool browserMet = true;

@@ -1,5 +1,5 @@
-// Times headless Chromium loading a report page and showing its first screen, beside
-// the same bytes served as plain text, in one run of one browser. Run by
+// Times headless Chromium loading a report page and taking a screenshot of its first
+// screen, beside the same bytes served as plain text, in one run of one browser. Run by
 // scripts/bench-server.sh, which installs puppeteer-core outside the sources.
 //
 // Usage: node scripts/bench-browser.cjs MODULES_DIR RUNS PAGE_URL
@@ -19,7 +19,8 @@ function median(values) {
     return sorted[Math.floor(sorted.length / 2)];
 }
 
-// Load, then the first screen painted: two animation frames after the load event.
+// Load, then the first screen shown: a screenshot of the window after the load event,
+// which waits for the layout and paint of what is on screen, not only the first paint.
 async function showOnce(browser, address, plainBody) {
     const page = await browser.newPage();
     await page.setViewport({ width: 1400, height: 1000 });
@@ -30,7 +31,7 @@ async function showOnce(browser, address, plainBody) {
     }
     const start = performance.now();
     await page.goto(address, { waitUntil: 'load', timeout: navigationTimeLimitMs });
-    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.screenshot({ type: 'png' });
     const seconds = (performance.now() - start) / 1000;
     await page.close();
     return seconds;

@@ -12,3 +12,18 @@ quorvel_cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
 # quiet_wine: Wine's own diagnostics off unless WINEDEBUG asks for them, and no offer to
 # download Mono and Gecko, which the program uses neither of.
 quiet_wine() { export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="; }
+
+# install_page_checkers FOLDER: the outside checkers of the report pages (the W3C Nu
+# HTML checker, axe-core, Lighthouse, puppeteer-core to drive Debian's Chromium), at the
+# versions tests/server/page-checkers' lock file names, into FOLDER/node_modules: never
+# among the sources. No package's install script runs: puppeteer's would download a
+# browser and vnu-jar's a Java runtime, and Debian gives both.
+install_page_checkers() {
+    local folder=$1 sources
+    sources="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/server/page-checkers"
+    mkdir -p "$folder"
+    if ! cmp -s "$sources/package-lock.json" "$folder/package-lock.json" || [ ! -d "$folder/node_modules" ]; then
+        cp "$sources/package.json" "$sources/package-lock.json" "$folder/"
+        (cd "$folder" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund)
+    fi
+}

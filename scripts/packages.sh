@@ -7,13 +7,14 @@ set -euo pipefail
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
-run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev libpq-dev libpq5
+run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev zlib1g-dev libgl-dev libpq-dev libpq5
               fonts-wine postgresql-15 python3-pyftpdlib chromium xdg-utils)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
-               clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl)
+               clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl
+               default-jre-headless)
 # A report server builds quorvel-server alone (QUORVEL_SERVER_ONLY) and runs it beside
 # vsftpd: none of the desktop program's packages.
-server_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev
+server_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev zlib1g-dev
                  vsftpd libpam-pwdfile openssl)
 # The machine's own Qt tools (moc, rcc, uic) serve the cross build, whose Qt is built from
 # Debian's qtbase source (dpkg-dev unpacks it); locales gives Wine a Brazilian locale.

@@ -119,6 +119,10 @@ step "packages for the tests"
 QUORVEL_APT_UPDATED=yes "$root/scripts/packages.sh" test
 start_test_postgres
 
+# The page checkers come from npm, beside the build.
+in_background page-checkers 0 install_page_checkers "$build/page-checkers"
+page_checkers_pid=$background_pid
+
 step "ordinary build"
 cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2
@@ -126,8 +130,9 @@ cmake --build "$build" --parallel 2
 in_background sanitizer-build 10 sanitizer_build
 sanitizer_build_pid=$background_pid
 
+wait_for page-checkers "$page_checkers_pid"
 step "tests"
-run_ctest "$build" "$@"
+QUORVEL_PAGE_CHECKERS="$build/page-checkers" run_ctest "$build" "$@"
 # A run narrowed by ctest arguments (-L unit, -R ...) keeps to what they name.
 if [ $# -eq 0 ]; then
     step "the report on other PostgreSQL versions"

@@ -477,10 +477,18 @@ void writeTeam(HtmlWriter& page, const Team& team, std::size_t index, const QStr
     page.raw(u"</section>\n");
 }
 
-void writeTeamTable(HtmlWriter& page, const Tally& tally, const Views& views)
+// The table of the teams. Each team's name leads to its section below or, on an
+// overview (the sections left out), to its own page.
+void writeTeamTable(HtmlWriter& page, const Tally& tally, const Views& views, bool overview)
 {
-    const bool narrowing = !views.reportName.isEmpty() && !views.filter.narrowed();
-    page.raw(u"<h2 id=\"equipes\">Equipes</h2>\n<table class=\"lista\"><thead><tr><th scope=\"col\">Equipe</th>"
+    const bool narrowing = !views.reportName.isEmpty() && !views.filter.narrowed() && !overview;
+    page.raw(u"<h2 id=\"equipes\">Equipes</h2>\n");
+    if (overview)
+        page.raw(u"<p>Este relatório tem ")
+            .number(static_cast<qint64>(tally.teams.size()))
+            .raw(u" equipes: escolha uma na tabela para ver os seus profissionais dia a dia, os desfechos das "
+                 u"visitas e os últimos 12 meses.</p>\n");
+    page.raw(u"<table class=\"lista\"><thead><tr><th scope=\"col\">Equipe</th>"
              u"<th scope=\"col\" class=\"num\">Profissionais</th><th scope=\"col\" class=\"num\">Dias com visitas</th>"
              u"<th scope=\"col\" class=\"num\">Visitas</th>");
     if (narrowing)
@@ -488,9 +496,12 @@ void writeTeamTable(HtmlWriter& page, const Tally& tally, const Views& views)
     page.raw(u"</tr></thead>\n<tbody>\n");
     for (std::size_t i = 0; i < tally.teams.size(); ++i) {
         const Team& team = tally.teams[i];
-        page.raw(u"<tr><td><a href=\"#")
-            .raw(teamAnchor(i))
-            .raw(u"\">")
+        page.raw(u"<tr><td><a href=\"");
+        if (overview)
+            page.text(ReportAddress::pageAddressFromPage(views.reportName, team.name));
+        else
+            page.raw(u"#").raw(teamAnchor(i));
+        page.raw(u"\">")
             .text(team.name)
             .raw(u"</a></td><td class=\"num\">")
             .number(static_cast<qint64>(team.professionals.size()))
@@ -574,7 +585,7 @@ QString navigationLinks(const VisitReport& report, bool empty, const QString& sp
 // The first sheet: the competence, when the report was received, the totals, the
 // days' charts and the table of teams; for an empty report, what to do.
 void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tally, const QString& competence,
-                  const ReportSummary* summary, const QString& summaryNote, const Views& views)
+                  const ReportSummary* summary, const QString& summaryNote, const Views& views, bool overview)
 {
     const bool empty = tally.months.empty();
     page.raw(u"<section class=\"folha\" id=\"resumo\">\n<h1>Relatório de visitas domiciliares</h1>\n");
@@ -619,7 +630,7 @@ void writeSummary(HtmlWriter& page, const VisitReport& report, const Tally& tall
         page.raw(u"<h2>Visitas por dia</h2>\n");
         for (const auto& [key, days] : tally.months)
             writeDayChart(page, key, days);
-        writeTeamTable(page, tally, views);
+        writeTeamTable(page, tally, views, overview);
     }
     page.raw(u"</section>\n");
 }
@@ -680,10 +691,13 @@ QByteArray ReportPage::html() const
     page.beginPage(title, links);
 
     const Views views{reportName_, filter_};
-    writeSummary(page, report_, tally, competence, summary_, summaryNote_, views);
+    const bool overview = !reportName_.isEmpty() && !filter_.narrowed() && tally.teams.size() > maxTeamSections;
+    writeSummary(page, report_, tally, competence, summary_, summaryNote_, views, overview);
 
-    for (std::size_t i = 0; i < tally.teams.size(); ++i)
-        writeTeam(page, tally.teams[i], i, competence, summary_, report_.received, views);
+    if (!overview) {
+        for (std::size_t i = 0; i < tally.teams.size(); ++i)
+            writeTeam(page, tally.teams[i], i, competence, summary_, report_.received, views);
+    }
     if (!report_.setAside.empty())
         writeSetAside(page, report_.setAside);
 

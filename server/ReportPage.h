@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+
 struct ReportSummary;
 struct VisitReport;
 
@@ -31,6 +33,10 @@ struct VisitReport;
 //   line says so;
 // - the set-aside lines, apart, with their line numbers, text and reason, their number,
 //   and that the totals leave them out.
+// A whole report of more than maxTeamSections teams, whose name the page knows, shows
+// its summary sheet alone: the team table then links each team to its own page, where
+// its section is. 400 team sections are more than a coordinator scrolls through, and
+// more than a browser lays out without blocking for seconds.
 // A report without counts says "Nenhuma visita encontrada para esta competência." (and
 // still lists its set-aside lines). Printed (A4 landscape) each team starts a page and
 // the top bar is left out.
@@ -52,6 +58,9 @@ public:
     // building stays far below the server's memory budget.
     static constexpr qsizetype maxGridRows = 16'000;
     static constexpr qsizetype maxGrids = 2'400;
+    // Lighthouse's performance score of a page of this many teams, each of five
+    // professionals with a summary, stays above 90 (on two cores).
+    static constexpr std::size_t maxTeamSections = 40;
 
     // The page shows report narrowed by filter (the caller narrowed it), says so, and
     // links to the whole report; every page links each team, and each professional, to

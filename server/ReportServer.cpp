@@ -5,6 +5,7 @@
 #include "server/CsvExport.h"
 #include "server/FreedMemory.h"
 #include "server/GuardedTcpServer.h"
+#include "server/GzipEncoding.h"
 #include "server/ReportFileReader.h"
 #include "server/ReportPage.h"
 #include "server/ServerPages.h"
@@ -220,7 +221,7 @@ bool ReportServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* 
     }
     channel->holdAnswer();
     ++pendingReports_;
-    prepare(Job{channel, name, *filter, csv, head, false});
+    prepare(Job{channel, name, *filter, csv, head, GzipEncoding::accepted(request.value("Accept-Encoding")), false});
     return true;
 }
 
@@ -230,6 +231,8 @@ void ReportServer::prepare(Job job)
     workers_.start([this, store = store_, job, queued] {
         Reply reply = queued.hasExpired() ? Reply{page(Status::ServiceUnavailable, ServerPages::failure(busy()))}
                                           : report(store, job.name, job.filter, job.csv, job.head);
+        // Here rather than on the event loop: the large month's page takes some 20 ms.
+        GzipEncoding::apply(reply.answer, job.gzip);
         FreedMemory::release();
         QMetaObject::invokeMethod(
             this,

@@ -78,6 +78,7 @@ private:
         ReportFilter filter;
         bool csv = false;
         bool head = false;
+        bool gzip = false; // the client accepts a gzipped answer
         bool lastTry = false;
     };
     // Prepares job's answer on a worker and writes it on the event loop.

@@ -1,4 +1,6 @@
+#include "common/ReportAddress.h"
 #include "server/HtmlWriter.h"
+#include "server/ReportFilter.h"
 #include "server/ReportPage.h"
 #include "server/VisitReport.h"
 #include "support/PageTree.h"
@@ -618,6 +620,62 @@ TEST(ReportPageTest, PrintsOnA4LandscapeOneTeamPerPageWithoutTheBar)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->hasClass(QStringLiteral("barra")));
     EXPECT_NE(bar->first(QStringLiteral("nav")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A month of `teams` teams of one professional each.
+VisitReport monthOfTeams(std::size_t teams)
+{
+    VisitReport report;
+    for (std::size_t i = 0; i < teams; ++i)
+        report.counts.push_back({QStringLiteral("ESF %1").arg(i + 1), QStringLiteral("Agente %1").arg(i + 1),
+                                 QDate(2026, 6, 1), 3});
+    report.received = receivedAt();
+    return report;
+}
+
+TEST(ReportPageTest, AWholeMonthOfManyTeamsIsAnOverviewWhoseTeamsLeadToTheirOwnPages)
+{
+    const QString name = QStringLiteral("0F1E2D3C-4B5A-4697-8877-665544332211");
+    struct Case {
+        std::size_t teams;
+        bool named;               // the page knows the report's name, so it can link
+        std::optional<QString> team; // narrowed to this team
+        std::size_t sections;     // team sections shown
+        bool linksToPages;        // the table's team names lead to the teams' pages
+    };
+    const std::size_t most = ReportPage::maxTeamSections;
+    for (const Case& c : {Case{most, true, std::nullopt, most, false},
+                          Case{most + 1, true, std::nullopt, 0, true},
+                          Case{most + 1, false, std::nullopt, most + 1, false},
+                          Case{most + 1, true, QStringLiteral("ESF 7"), 1, false}}) {
+        VisitReport report = monthOfTeams(c.teams);
+        ReportFilter filter;
+        filter.team = c.team;
+        filter.apply(report);
+        ReportPage page(report);
+        if (c.named)
+            page.setNarrowing(name, filter);
+        const PageTree tree(page.html());
+        const std::string label = std::to_string(c.teams) + (c.named ? " named" : "") + (c.team ? " narrowed" : "");
+        EXPECT_EQ(teamsInOrder(tree).size(), c.sections) << label;
+
+        const Element* table = tree.byId(QStringLiteral("equipes"))->parent->first(QStringLiteral("table"));
+        ASSERT_NE(table, nullptr) << label;
+        const std::vector<const Element*> rows = table->first(QStringLiteral("tbody"))->children(QStringLiteral("tr"));
+        ASSERT_EQ(rows.size(), c.team ? 1 : c.teams) << label;
+        const Element* link = rows.back()->first(QStringLiteral("td"))->first(QStringLiteral("a"));
+        ASSERT_NE(link, nullptr) << label;
+        const QString team = c.team.value_or(QStringLiteral("ESF %1").arg(c.teams));
+        EXPECT_EQ(link->simpleText(), team) << label;
+        EXPECT_EQ(link->attribute(QStringLiteral("href")),
+                  c.linksToPages ? ReportAddress::pageAddressFromPage(name, team)
+                                 : u'#' + teamSection(tree, team)->attribute(QStringLiteral("id")))
+            << label;
+    }
 }
 
 } // namespace

@@ -20,9 +20,11 @@ QByteArray RawHttp::Response::header(const QByteArray& name) const
     return QByteArray();
 }
 
-RawHttp::Response RawHttp::request(quint16 port, const QByteArray& target, const QByteArray& method)
+RawHttp::Response RawHttp::request(quint16 port, const QByteArray& target, const QByteArray& method,
+                                   const QByteArray& headerLines)
 {
-    return exchange(port, method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return exchange(port, method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" +
+                              headerLines + "\r\n");
 }
 
 RawHttp::Response RawHttp::exchange(quint16 port, const QByteArray& bytes)

@@ -18,10 +18,12 @@ public:
         QByteArray header(const QByteArray& name) const;
     };
 
-    // Sends "METHOD TARGET HTTP/1.1" with a Host header and "Connection: close", reads
-    // the answer to the end of the connection. Raises std::runtime_error when the server
-    // does not answer within a time limit.
-    static Response request(quint16 port, const QByteArray& target, const QByteArray& method = "GET");
+    // Sends "METHOD TARGET HTTP/1.1" with a Host header, "Connection: close" and the
+    // header lines given (each ending in CR LF), reads the answer to the end of the
+    // connection. Raises std::runtime_error when the server does not answer within a
+    // time limit.
+    static Response request(quint16 port, const QByteArray& target, const QByteArray& method = "GET",
+                            const QByteArray& headerLines = {});
 
     // Sends the bytes as they are and reads the answer to the end of the connection.
     static Response exchange(quint16 port, const QByteArray& bytes);

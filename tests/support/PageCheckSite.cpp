@@ -1,0 +1,69 @@
+#include "support/PageCheckSite.h"
+
+#include "support/SyntheticMonth.h"
+
+#include "common/ReportAddress.h"
+#include "server/ReportPage.h"
+
+#include <QProcessEnvironment>
+
+namespace {
+
+const QString oneTeam = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
+const QString threeTeams = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000003");
+const QString withoutSummary = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F0");
+const QString notAReport = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F1");
+const QString mostSections = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000040");
+const QString largeMunicipality = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000400");
+const QString neverUploaded = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000FF");
+
+} // namespace
+
+PageCheckSite::PageCheckSite(bool largeMonth)
+{
+    const auto storeMonth = [this](const QString& name, int teams, bool summary) {
+        const SyntheticMonth month = SyntheticMonth::make(teams);
+        server_.store(name, month.report);
+        if (summary)
+            server_.store(ReportAddress::summaryName(name), month.summary);
+    };
+    storeMonth(oneTeam, 1, true);
+    storeMonth(threeTeams, 3, true);
+    storeMonth(withoutSummary, 3, false);
+    // More lines than any report the program writes could set aside: the server's page
+    // says the file is no report.
+    server_.store(notAReport, QByteArray("%PDF-1.4 binary stream\n").repeated(1500));
+    if (largeMonth) {
+        storeMonth(mostSections, int(ReportPage::maxTeamSections), true);
+        storeMonth(largeMunicipality, 400, true);
+    }
+
+    const QString base = server_.baseAddress() + u'/';
+    const auto page = [&base](const QString& name, const std::optional<QString>& team = std::nullopt,
+                              const std::optional<QString>& professional = std::nullopt) {
+        return base + ReportAddress::pageAddressFromPage(name, team, professional);
+    };
+    const QString team = SyntheticMonth::teamName(1);
+    const QString professional = SyntheticMonth::professionalName(6);
+    addresses_ = {page(oneTeam),
+                  page(threeTeams),
+                  page(threeTeams, team),
+                  page(threeTeams, team, professional),
+                  page(withoutSummary),
+                  base,
+                  page(neverUploaded),
+                  page(threeTeams, QStringLiteral("Equipe que não existe")),
+                  page(notAReport)};
+    if (largeMonth)
+        addresses_ << page(mostSections) << page(largeMunicipality);
+}
+
+QString PageCheckSite::checkersFolder()
+{
+    return QProcessEnvironment::systemEnvironment().value(QStringLiteral("QUORVEL_PAGE_CHECKERS"));
+}
+
+QString PageCheckSite::checkScript()
+{
+    return QStringLiteral(QUORVEL_PAGE_CHECKS_DIR "/check-pages.cjs");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "support/ReportServerProcess.h"
+
+#include <QString>
+#include <QStringList>
+
+// The real report server holding the pages that the outside checkers look at: months
+// of a made-up municipality with their summaries (one team, three teams and, when
+// asked, the most teams a page shows whole and the large municipality's 400), a month
+// uploaded without one, pages narrowed to a team and to a professional, and the
+// server's own pages (home, not found, a file that is no report).
+class PageCheckSite {
+public:
+    // Raises std::runtime_error when the server does not come up.
+    explicit PageCheckSite(bool largeMonth);
+
+    // The pages' addresses, on 127.0.0.1.
+    const QStringList& addresses() const noexcept { return addresses_; }
+
+    // The folder whose node_modules holds the checkers (tests/server/page-checkers'
+    // package.json installed), from QUORVEL_PAGE_CHECKERS; empty when it is not set.
+    static QString checkersFolder();
+    // tests/server/page-checkers/check-pages.cjs
+    static QString checkScript();
+
+private:
+    ReportServerProcess server_;
+    QStringList addresses_;
+};

@@ -1,4 +1,5 @@
 // Report pages served by the real program, as headless Chromium shows and prints them.
+#include "server/ReportPage.h"
 #include "support/HeadlessChromium.h"
 #include "support/QtPrinters.h"
 #include "support/RawHttp.h"
@@ -164,11 +165,11 @@ TEST_F(ReportPageBrowser, PrintsEachTeamOnANewA4LandscapePage)
 }
 
 // Teams off the screen are laid out only when scrolled to; printed, every one of them
-// is there, each on its own page.
+// is there, each on its own page (up to the most teams a whole page shows).
 TEST_F(ReportPageBrowser, ALargeMonthPrintsEveryTeam)
 {
     const QString large = QStringLiteral("B1B2C3D4-0000-4000-8000-0000000000BB");
-    constexpr int teams = 60;
+    constexpr int teams = int(ReportPage::maxTeamSections);
     QByteArray bytes;
     for (int team = 1; team <= teams; ++team) {
         for (int professional = 1; professional <= 6; ++professional) {

@@ -308,7 +308,8 @@ TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
         GTEST_SKIP() << "AddressSanitizer's quarantine keeps freed memory resident";
     const QByteArray large = "6A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
     server->store(QString::fromLatin1(large), largeMonth());
-    const qint64 pageBytes = get("/quorvel?f=" + large).body.size();
+    // The spreadsheet: the large month's page is an overview of some tens of kilobytes.
+    const qint64 pageBytes = get("/quorvel/csv?f=" + large).body.size();
     ASSERT_GT(pageBytes, 1024 * 1024);
     const qint64 before = ProcessMemory::residentBytes(server->processId());
     ASSERT_GT(before, 0);
@@ -317,7 +318,7 @@ TEST_F(ReportServerHttp, AClientThatNeverReadsCostsBoundedMemory)
     greedy.setReadBufferSize(1); // reads nothing: the kernel's buffers fill and stay full
     greedy.connectToHost(QHostAddress::LocalHost, server->port());
     ASSERT_TRUE(greedy.waitForConnected(socketTimeLimitMs));
-    const QByteArray request = "GET /quorvel?f=" + large + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const QByteArray request = "GET /quorvel/csv?f=" + large + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     // Requests for some hundred times the page, sent over a few seconds.
     qint64 largest = before;
     for (int round = 0; round < 40; ++round) {

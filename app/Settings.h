@@ -2,6 +2,8 @@
 
 #include "report/FtpAccount.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,11 +14,16 @@ struct Settings {
     QString ftpUsername;
     QString ftpPassword;
     quint16 ftpPort = FtpAccount::defaultPort;
+    FtpAccount::Tls ftpTls = FtpAccount::Tls::Required;
+    QList<QByteArray> ftpCertificatePins;
     QString siteBaseUrl;
     QString releaseNotesUrl;
     QString contactLine;
     // Empty: the system's code page.
     QString reportCodePage;
 
-    FtpAccount ftpAccount() const { return {ftpHost, ftpPort, ftpUsername, ftpPassword}; }
+    FtpAccount ftpAccount() const
+    {
+        return {ftpHost, ftpPort, ftpUsername, ftpPassword, ftpTls, ftpCertificatePins};
+    }
 };

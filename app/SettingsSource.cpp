@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
 #include <QVariant>
 
 #include <utility>
@@ -61,6 +64,63 @@ quint16 port(const QSettings& file, const QString& path)
                                      "uma porta válida (1 a 65535): '%2'")
                           .arg(path, value));
     return static_cast<quint16>(number);
+}
+
+// [ftp] Tls: "required" (also when absent) or "off", in any case.
+FtpAccount::Tls tls(const QSettings& file, const QString& path)
+{
+    const QString value = text(file, path, QStringLiteral("ftp"), QStringLiteral("Tls")).trimmed();
+    if (value.isEmpty() || value.compare(u"required", Qt::CaseInsensitive) == 0)
+        return FtpAccount::Tls::Required;
+    if (value.compare(u"off", Qt::CaseInsensitive) == 0)
+        return FtpAccount::Tls::Off;
+    throw Failure(QStringLiteral("O valor de Tls em [ftp] no arquivo de configurações \"%1\" precisa ser "
+                                 "\"required\" ou \"off\": '%2'")
+                      .arg(path, value));
+}
+
+// [ftp] CertificatePins: one or two SHA-256 digests in base64, apart by blanks or (in
+// quotes) commas.
+QList<QByteArray> certificatePins(const QSettings& file, const QString& path)
+{
+    constexpr qsizetype digestBytes = 32;
+    constexpr qsizetype mostPins = 2;
+    const QString value = text(file, path, QStringLiteral("ftp"), QStringLiteral("CertificatePins"));
+    QList<QByteArray> pins;
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    for (const QString& item : value.split(separators, Qt::SkipEmptyParts)) {
+        const auto decoded = QByteArray::fromBase64Encoding(item.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.size() != digestBytes || item.size() != 44)
+            throw Failure(QStringLiteral("O valor de CertificatePins em [ftp] no arquivo de configurações \"%1\" "
+                                         "não é uma impressão SHA-256 em base64 (44 caracteres): '%2'")
+                              .arg(path, item));
+        pins << decoded.decoded;
+    }
+    if (pins.size() > mostPins)
+        throw Failure(QStringLiteral("O valor de CertificatePins em [ftp] no arquivo de configurações \"%1\" tem "
+                                     "%2 impressões; use uma ou duas")
+                          .arg(path)
+                          .arg(pins.size()));
+    return pins;
+}
+
+// [site] SiteBaseUrl: the report's address is its key, so it goes to the browser over
+// https only; http is for a server on this machine (the demonstration, tests).
+QString siteBaseUrl(const QString& value, const QString& path)
+{
+    const QUrl url(value.trimmed(), QUrl::StrictMode);
+    if (value.isEmpty() || url.scheme() == u"https")
+        return value;
+    const QString host = url.host();
+    const QHostAddress address(host);
+    const bool loopback = host.compare(u"localhost", Qt::CaseInsensitive) == 0 ||
+                          (!address.isNull() && address.isLoopback());
+    if (url.scheme() == u"http" && loopback)
+        return value;
+    throw Failure(QStringLiteral("O valor de SiteBaseUrl em [site] no arquivo de configurações \"%1\" precisa "
+                                 "começar com https:// (o endereço do relatório é a chave dele e não pode "
+                                 "trafegar sem criptografia): '%2'")
+                      .arg(path, value));
 }
 
 // What read() needs to know of the file before QSettings parses it.
@@ -159,7 +219,9 @@ Settings SettingsSource::read() const
     settings.ftpHost = value("ftp", "Host");
     settings.ftpUsername = value("ftp", "Username");
     settings.ftpPort = port(file, path_);
-    settings.siteBaseUrl = value("site", "SiteBaseUrl");
+    settings.ftpTls = tls(file, path_);
+    settings.ftpCertificatePins = certificatePins(file, path_);
+    settings.siteBaseUrl = siteBaseUrl(value("site", "SiteBaseUrl"), path_);
     settings.releaseNotesUrl = value("site", "ReleaseNotesUrl");
     settings.contactLine = value("site", "ContactLine");
     settings.reportCodePage = value("relatorio", "CodePage");

@@ -1,6 +1,7 @@
 #include "report/FtpClient.h"
 
 #include "common/Failure.h"
+#include "report/FtpTls.h"
 #include "report/WinsockError.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkProxy>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <algorithm>
@@ -113,11 +115,18 @@ quint16 passivePort(QStringView text)
     return 0;
 }
 
+// What the socket holds to send: with TLS, also what it encrypted and has not sent.
+qint64 unsent(const QTcpSocket& socket)
+{
+    const auto* tls = qobject_cast<const QSslSocket*>(&socket);
+    return socket.bytesToWrite() + (tls != nullptr ? tls->encryptedBytesToWrite() : 0);
+}
+
 // Waits until everything written to the socket has left it, each wait at most
 // limitMs without progress. Returns false on a time-out; raises other socket failures.
 bool flushed(QTcpSocket& socket, int limitMs)
 {
-    while (socket.bytesToWrite() > 0) {
+    while (unsent(socket) > 0) {
         if (socket.waitForBytesWritten(limitMs))
             continue;
         if (socket.error() == QAbstractSocket::SocketTimeoutError)
@@ -158,6 +167,8 @@ FtpClient::Verdict FtpClient::judge(Step step, int code)
         return code == 220 ? Verdict::Accepted : Verdict::Refused;
     case Step::Ready:
         return code == 220 ? Verdict::Accepted : Verdict::Refused;
+    case Step::Auth:
+        return code == 234 ? Verdict::Accepted : Verdict::Refused;
     case Step::User:
         if (code == 230 || code == 232)
             return Verdict::Accepted;
@@ -165,6 +176,8 @@ FtpClient::Verdict FtpClient::judge(Step step, int code)
     case Step::Pass:
         // 332 asks for an account, and none is configured.
         return code == 230 ? Verdict::Accepted : Verdict::Refused;
+    case Step::Pbsz:
+    case Step::Prot:
     case Step::Type:
         return code == 200 ? Verdict::Accepted : Verdict::Refused;
     case Step::Cwd:
@@ -190,8 +203,7 @@ void FtpClient::connectToServer()
     refuseLineBreaks(account_.password, "password");
     const QHostAddress address = resolveIPv4(account_.host);
 
-    control_ = std::make_unique<QTcpSocket>();
-    control_->setProxy(QNetworkProxy::NoProxy);
+    control_ = newSocket();
     control_->setReadBufferSize(controlReadBuffer);
     replies_.reset();
     repliesInStep_ = true;
@@ -207,10 +219,34 @@ void FtpClient::connectToServer()
     }
 
     try {
+        if (usesTls()) {
+            send("AUTH TLS");
+            lastReply_ = readReply();
+            if (judge(Step::Auth, lastReply_.code) != Verdict::Accepted)
+                throw FtpTls::refused(replyText(lastReply_.lines));
+            // Whatever came after the 234 was not sent through TLS yet would be read
+            // as if it had been (the STARTTLS injection): the session ends here.
+            if (replies_.holdsBytes() || control_->bytesAvailable() > 0)
+                throw FtpTls::bytesBeforeHandshake();
+            encrypt(static_cast<QSslSocket&>(*control_));
+        }
+    } catch (...) {
+        // Nothing more is said on a connection that is not what it should be.
+        closeControl();
+        throw;
+    }
+
+    try {
         send("USER " + account_.user.toUtf8());
         if (expect(Step::User) == Verdict::PasswordNeeded) {
             send("PASS " + account_.password.toUtf8());
             expect(Step::Pass);
+        }
+        if (usesTls()) {
+            send("PBSZ 0");
+            expect(Step::Pbsz);
+            send("PROT P");
+            expect(Step::Prot);
         }
         send("TYPE I");
         expect(Step::Type);
@@ -239,12 +275,17 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
     // The data connection goes to the server we are already talking to, whatever
     // address the PASV reply names: a reply naming another host must not make us send
     // the report there, and servers behind NAT often name an address we cannot reach.
-    QTcpSocket data;
-    data.setProxy(QNetworkProxy::NoProxy);
-    data.connectToHost(control_->peerAddress(), dataPort);
-    if (!data.waitForConnected(connectTimeoutMs_))
-        throw winsockFailure(data);
+    const std::unique_ptr<QTcpSocket> data = newSocket();
+    data->connectToHost(control_->peerAddress(), dataPort);
+    if (!data->waitForConnected(connectTimeoutMs_))
+        throw winsockFailure(*data);
     expect(Step::Stor);
+    if (usesTls()) {
+        auto& tls = static_cast<QSslSocket&>(*data);
+        // The control connection's session, so that the server sees it resumed.
+        tls.setSslConfiguration(static_cast<QSslSocket&>(*control_).sslConfiguration());
+        encrypt(tls);
+    }
 
     // One chunk at a time, each sent before the next is read: a server that stops
     // reading holds at most one chunk in memory, and only for the read limit.
@@ -255,15 +296,49 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
                 throw fileFailure(QStringLiteral("read"), local);
             break;
         }
-        data.write(chunk);
-        if (!flushed(data, readTimeoutMs_))
+        data->write(chunk);
+        if (!flushed(*data, readTimeoutMs_))
             throw timedOut();
     }
-    data.disconnectFromHost();
-    if (data.state() != QAbstractSocket::UnconnectedState && !data.waitForDisconnected(readTimeoutMs_))
+    // Every byte has left. With TLS, the close says the file ended here (TLS's
+    // close_notify); a server that drops the connection without its own close has
+    // still had the whole file, and its reply says whether it took it.
+    data->disconnectFromHost();
+    if (data->state() != QAbstractSocket::UnconnectedState && !data->waitForDisconnected(readTimeoutMs_))
         throw timedOut();
 
     expect(Step::Transfer);
+}
+
+std::unique_ptr<QTcpSocket> FtpClient::newSocket() const
+{
+    std::unique_ptr<QTcpSocket> socket;
+    if (usesTls()) {
+        auto tls = std::make_unique<QSslSocket>();
+        tls->setSslConfiguration(FtpTls::configuration(trustedRoots_));
+        socket = std::move(tls);
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+    }
+    socket->setProxy(QNetworkProxy::NoProxy);
+    return socket;
+}
+
+void FtpClient::encrypt(QSslSocket& socket)
+{
+    // Here, right before the handshake: connecting forgets which errors to ignore.
+    FtpTls::prepare(socket, account_);
+    socket.startClientEncryption();
+    if (!socket.waitForEncrypted(readTimeoutMs_)) {
+        throw FtpTls::handshakeFailure(socket, account_, socket.error() == QAbstractSocket::SocketTimeoutError);
+    }
+    if (std::optional<Failure> refused = FtpTls::acceptedPeer(socket, account_))
+        throw std::move(*refused);
+    // A data connection must end at the server the control connection was judged to be.
+    if (&socket != control_.get() &&
+        socket.peerCertificate() != static_cast<const QSslSocket&>(*control_).peerCertificate())
+        throw Failure(QStringLiteral("A conexão de dados do servidor FTP apresentou outro certificado que a de "
+                                     "controle.\nNada foi enviado."));
 }
 
 void FtpClient::disconnectFromServer() noexcept

@@ -3,6 +3,8 @@
 #include "report/FtpAccount.h"
 #include "report/FtpReplyReader.h"
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,14 +14,22 @@
 class Failure;
 class QByteArray;
 class QFile;
+class QSslSocket;
 class QTcpSocket;
 
 // A small blocking FTP client (RFC 959) for storing one file on a server: IPv4 only,
-// passive mode with "PASV", binary type, no TLS, no proxy, no keep-alive. Every
-// operation runs to its end on the calling thread, and every wait has a limit:
+// passive mode with "PASV", binary type, no proxy, no keep-alive; explicit FTPS
+// (RFC 4217, TLS 1.2: FtpTls::configuration says why) unless the account turns TLS off.
+// With TLS, the control connection goes greeting, "AUTH TLS", 234, handshake,
+// certificate judged (FtpTls), and only then "USER"/"PASS", "PBSZ 0", "PROT P" and the
+// rest; each data connection is TLS too, resuming the control connection's session,
+// with the same certificate. Without TLS the session is plain FTP, byte for byte as
+// before TLS was spoken. Every operation runs to its end on the calling thread, and
+// every wait has a limit:
 // - connecting (control and data connection): the connect limit (30 s by default),
 //   which also ends attempts the system would go on with for about two minutes;
-// - a whole reply on the control connection: the read limit (60 s by default);
+// - a whole reply on the control connection, and each TLS handshake: the read limit
+//   (60 s by default);
 // - each write on either connection and the close of the data connection: the read
 //   limit as a limit of inactivity, so a peer that stops reading cannot hold us;
 // - the size of a reply: FtpReplyReader's limits.
@@ -37,7 +47,10 @@ class QTcpSocket;
 //   out." when a connection is not open within the connect limit; "Connection Closed
 //   Gracefully." when the server closes while a reply is awaited; FtpReplyReader's
 //   texts for an oversized reply;
-// - "Cannot read file "<full path>". <system text>" for the local file.
+// - "Cannot read file "<full path>". <system text>" for the local file;
+// - FtpTls's texts, in Portuguese, for a server that refuses TLS, sends bytes between
+//   its 234 and the handshake, fails the handshake, or shows a certificate the
+//   account's rules do not accept: each before the user name is sent.
 class FtpClient {
 public:
     static constexpr int defaultReadTimeoutMs = 60000;
@@ -56,6 +69,9 @@ public:
 
     void setAccount(FtpAccount account) { account_ = std::move(account); }
     const FtpAccount& account() const { return account_; }
+    // Authorities trusted instead of the system's store; none (the default): the
+    // system's. Tests pass their own.
+    void setTrustedRoots(QList<QSslCertificate> roots) { trustedRoots_ = std::move(roots); }
 
     // Opens the control connection, reads the greeting, logs in and selects the binary
     // type. On a failure the connection is closed again ("QUIT" first once the greeting
@@ -77,7 +93,7 @@ public:
 
 private:
     // The exchange whose reply is awaited; each has its own accepted codes.
-    enum class Step { Greeting, Ready, User, Pass, Type, Cwd, Pasv, Stor, Transfer, Quit };
+    enum class Step { Greeting, Ready, Auth, User, Pass, Pbsz, Prot, Type, Cwd, Pasv, Stor, Transfer, Quit };
     // What a reply means for the exchange.
     enum class Verdict { Accepted, Preliminary, PasswordNeeded, Refused };
 
@@ -93,8 +109,16 @@ private:
     // "Read timed out.": after it, the next reply may belong to an older command.
     Failure timedOut();
     void closeControl() noexcept;
+    // A socket for a connection of this session: TLS-capable when the account wants
+    // TLS, set up as FtpTls asks.
+    std::unique_ptr<QTcpSocket> newSocket() const;
+    // Turns the connected socket to TLS and judges the server's certificate; raises
+    // FtpTls's failures. A data connection's certificate must be the control's.
+    void encrypt(QSslSocket& socket);
+    bool usesTls() const { return account_.tls == FtpAccount::Tls::Required; }
 
     FtpAccount account_;
+    QList<QSslCertificate> trustedRoots_;
     int readTimeoutMs_;
     int connectTimeoutMs_;
 

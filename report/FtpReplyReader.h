@@ -50,6 +50,8 @@ public:
     Result next();
     // Forgets everything fed and any failure: for a new connection.
     void reset();
+    // Whether bytes were fed that no reply took yet.
+    bool holdsBytes() const { return buffer_.size() > start_; }
 
 private:
     Result take();

@@ -18,7 +18,7 @@ runs=${1:-5}
 cmake -S "$root" --preset ordinary
 cmake --build "$build" --parallel 2 --target report_benchmark
 "$root/scripts/build-windows.sh" >/dev/null
-qt=$("$root/scripts/windows/build-qt.sh")
+qt=$("$root/scripts/windows/build-qt.sh" "$("$root/scripts/windows/build-openssl.sh")")
 libpq=$("$root/scripts/windows/build-libpq.sh")
 # Without a location set, the client library is found beside the program.
 cp "$libpq/libpq.dll" "$windows_build/benchmarks/"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the desktop program for 64-bit Windows on this Debian machine and packages it:
-#   dist/windows/Quorvel/                  the program folder (Quorvel.exe, Qt and MinGW
-#                                          DLLs, platforms\, styles\, Lib\64\libpq.dll)
+#   dist/windows/Quorvel/                  the program folder (Quorvel.exe, Qt, OpenSSL
+#                                          and MinGW DLLs, platforms\, styles\, tls\,
+#                                          Lib\64\libpq.dll)
 #   dist/windows/Quorvel-<version>.zip     that folder as a zip
 #   dist/windows/Quorvel-<version>-setup.exe  the installer (per user or all users)
 # Usage: scripts/build-windows.sh [--test | --test-only [CTEST ARGUMENTS...]]
@@ -13,7 +14,7 @@
 # earlier run built and packaged (scripts/test.sh builds in the background first).
 #
 # Qt for MinGW is built from Debian's qtbase source the first time (about 25 minutes
-# on two cores) and kept in ~/.cache/quorvel (QUORVEL_CACHE), as is libpq.dll; later
+# on two cores) and kept in ~/.cache/quorvel (QUORVEL_CACHE), as are OpenSSL and libpq.dll; later
 # builds take minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,18 +37,20 @@ build_and_package() {
     # scripts/test.sh installs them before it starts this beside its own apt-get run.
     [ "${QUORVEL_PACKAGES_READY:-}" = yes ] || "$root/scripts/packages.sh" windows
 
+    step "OpenSSL for Windows"
+    openssl=$("$root/scripts/windows/build-openssl.sh")
     step "Qt for Windows"
-    qt=$("$root/scripts/windows/build-qt.sh")
+    qt=$("$root/scripts/windows/build-qt.sh" "$openssl")
     step "libpq for Windows"
     libpq=$("$root/scripts/windows/build-libpq.sh")
 
     step "cross build"
-    QUORVEL_WINDOWS_QT="$qt" QUORVEL_WINDOWS_LIBPQ="$libpq" cmake -S "$root" --preset windows
+    QUORVEL_WINDOWS_QT="$qt" QUORVEL_WINDOWS_OPENSSL="$openssl" QUORVEL_WINDOWS_LIBPQ="$libpq" cmake -S "$root" --preset windows
     cmake --build "$build" --parallel "$jobs"
 
     step "program folder"
     version=$(project_version)
-    "$root/scripts/windows/lay-out.sh" "$build/app/Quorvel.exe" "$qt" "$libpq" "$dist/Quorvel"
+    "$root/scripts/windows/lay-out.sh" "$build/app/Quorvel.exe" "$qt" "$libpq" "$openssl" "$dist/Quorvel"
 
     step "zip and installer"
     rm -f "$dist/Quorvel-$version.zip" "$dist/Quorvel-$version-setup.exe"

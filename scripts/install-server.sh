@@ -2,9 +2,14 @@
 # Installs the report server and its FTP drop box on a Debian 12 server, from this
 # folder. Run as root:
 #
-#     scripts/install-server.sh [--password-file FILE] [FTP-USER]
+#     scripts/install-server.sh [--password-file FILE] [--certificate CERT --key KEY]
+#                               [--host NAME] [FTP-USER]
 #
-# FTP-USER: default "quorvel". The FTP password every desktop installation holds is
+# FTP-USER: default "quorvel". CERT and KEY: the site's certificate (its whole chain)
+# and key, PEM, such as Let's Encrypt's fullchain.pem and privkey.pem; without them a
+# certificate is made for NAME (default: this machine's full host name), signed by
+# itself, and its key's digest printed for the desktop program's CertificatePins. The
+# FTP password every desktop installation holds is
 # read from FILE (owned by root, mode 600) or, without --password-file, from standard
 # input: typed at the prompt without echo, or piped in. It is never taken from the
 # arguments or the environment, which the shell history and other users' "ps" see.
@@ -19,8 +24,11 @@
 #   knows, nobody may list it, and new files belong to the group quorvel);
 # - the FTP account as a virtual user in /etc/quorvel/ftp-passwd (root's, 0600), its
 #   PAM service /etc/pam.d/quorvel-ftp (deploy/vsftpd.pam), /etc/vsftpd.conf
-#   (deploy/vsftpd.conf; the one it replaces is kept beside it) and the file size limit
-#   of vsftpd's sessions (deploy/vsftpd.service.d/quorvel.conf);
+#   (deploy/vsftpd.conf, TLS required; the one it replaces is kept beside it) and the
+#   file size limit of vsftpd's sessions (deploy/vsftpd.service.d/quorvel.conf);
+# - TLS: the given certificate (with a certbot deploy hook that restarts vsftpd on
+#   renewal, when it is Let's Encrypt's), or one made in /etc/quorvel/tls/ (kept when
+#   it is there already, so the pin the installations hold stays right);
 # - the systemd unit quorvel-server.service (deploy/quorvel-server.service), on
 #   127.0.0.1:8080; vsftpd and the report server enabled and (re)started;
 # - the report sweep: /usr/local/lib/quorvel/sweep-reports (deploy/sweep-reports.sh)
@@ -43,6 +51,9 @@ server_user=quorvel
 upload_user=quorvel-ftp
 pam_service=quorvel-ftp
 port=8080
+tls_folder=$config/tls
+# A made certificate's life: the installations pin its key, so it is not replaced often.
+made_certificate_days=3650
 
 fail() { echo "install-server: $*" >&2; exit 1; }
 
@@ -53,6 +64,7 @@ fill() {
     filled=$(sed -e "s|@SITE@|$site|g" -e "s|@REPORTS@|$reports|g" -e "s|@CONFIG@|$config|g" \
                  -e "s|@BINARY@|$binary|g" -e "s|@LIBEXEC@|$libexec|g" -e "s|@SERVER_USER@|$server_user|g" \
                  -e "s|@UPLOAD_USER@|$upload_user|g" -e "s|@PAM_SERVICE@|$pam_service|g" -e "s|@PORT@|$port|g" \
+                 -e "s|@TLS_CERTIFICATE@|$tls_certificate|g" -e "s|@TLS_KEY@|$tls_key|g" \
                  "$root/deploy/$1")
     if grep -q '@[A-Z_]*@' <<<"$filled"; then fail "deploy/$1 names a value this script does not fill"; fi
     printf '%s\n' "$filled"
@@ -66,13 +78,28 @@ install_filled() {
     rm -f "$filled"
 }
 
-password_file=
-if [ "${1:-}" = --password-file ]; then
-    [ $# -ge 2 ] || fail "--password-file needs a file"
-    password_file=$2
-    shift 2
-fi
+password_file= tls_certificate= tls_key= host=
+while [ $# -gt 0 ]; do
+    case $1 in
+        --password-file|--certificate|--key|--host)
+            [ $# -ge 2 ] || fail "$1 needs a value"
+            case $1 in
+                --password-file) password_file=$2 ;;
+                --certificate) tls_certificate=$2 ;;
+                --key) tls_key=$2 ;;
+                --host) host=$2 ;;
+            esac
+            shift 2 ;;
+        --*) fail "unknown option $1" ;;
+        *) break ;;
+    esac
+done
 ftp_user=${1:-quorvel}
+if { [ -n "$tls_certificate" ] && [ -z "$tls_key" ]; } || { [ -z "$tls_certificate" ] && [ -n "$tls_key" ]; }; then
+    fail "--certificate and --key go together"
+fi
+host=${host:-$(hostname -f 2>/dev/null || hostname)}
+case $host in *[!A-Za-z0-9.-]*|'') fail "the host name may hold only letters, digits, '.' and '-'" ;; esac
 
 [ "$(id -u)" -eq 0 ] || fail "run as root"
 case $ftp_user in *[!A-Za-z0-9._-]*|'') fail "the FTP user name may hold only letters, digits, '.', '_' and '-'" ;; esac
@@ -117,6 +144,31 @@ unset ftp_password
 mv "$config/ftp-passwd.new" "$config/ftp-passwd"
 install_filled vsftpd.pam "/etc/pam.d/$pam_service" 0644
 
+# TLS: the site's certificate, or one made here once and kept.
+pin_to_print=
+if [ -n "$tls_certificate" ]; then
+    [ -r "$tls_certificate" ] && [ -r "$tls_key" ] || fail "cannot read $tls_certificate or $tls_key"
+    openssl x509 -in "$tls_certificate" -noout -checkend 0 >/dev/null || fail "$tls_certificate has expired"
+    tls_certificate=$(realpath -s "$tls_certificate") tls_key=$(realpath -s "$tls_key")
+    # vsftpd reads its certificate only when it starts: certbot restarts it after a renewal.
+    if [[ $tls_certificate == /etc/letsencrypt/live/* ]]; then
+        install -d -m 0755 /etc/letsencrypt/renewal-hooks/deploy
+        printf '#!/bin/sh\n# Installed by Quorvel: vsftpd reads its certificate only at start.\nsystemctl restart vsftpd\n' \
+            >/etc/letsencrypt/renewal-hooks/deploy/quorvel-vsftpd
+        chmod 0755 /etc/letsencrypt/renewal-hooks/deploy/quorvel-vsftpd
+    fi
+else
+    install -d -o root -g root -m 0700 "$tls_folder"
+    tls_certificate=$tls_folder/vsftpd.pem tls_key=$tls_folder/vsftpd.key
+    if [ ! -f "$tls_certificate" ] || [ ! -f "$tls_key" ]; then
+        (umask 077 && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
+            -days "$made_certificate_days" -subj "/CN=$host" -addext "subjectAltName=DNS:$host" \
+            -keyout "$tls_key" -out "$tls_certificate" 2>/dev/null) || fail "cannot make a certificate for $host"
+    fi
+    pin_to_print=$(openssl x509 -in "$tls_certificate" -pubkey -noout | openssl pkey -pubin -outform der |
+        openssl dgst -sha256 -binary | base64)
+fi
+
 if [ -f /etc/vsftpd.conf ] && ! cmp -s /etc/vsftpd.conf <(fill vsftpd.conf); then
     cp -p /etc/vsftpd.conf "/etc/vsftpd.conf.before-quorvel.$(date +%Y%m%d%H%M%S)"
 fi
@@ -144,15 +196,37 @@ cat <<EOF
 Installed. The report server answers on http://127.0.0.1:$port/ and vsftpd on port 21
 (user "$ftp_user"), storing into $reports.
 
-Make it reachable over HTTPS by adding to the web server's HTTPS site
-(its address is the desktop program's SiteBaseUrl):
+Make it reachable over HTTPS by adding to the web server's HTTPS site (its address
+is the desktop program's SiteBaseUrl). A report's address is the key to it, so the
+lines keep those addresses out of the access log, and the site is HTTPS only (HSTS):
 
-  nginx:   location /quorvel { proxy_pass http://127.0.0.1:$port; }
-  Apache:  ProxyPass "/quorvel" "http://127.0.0.1:$port/quorvel"   (a2enmod proxy_http)
+  nginx, in the HTTPS server block:
+    add_header Strict-Transport-Security "max-age=31536000" always;
+    location /quorvel { access_log off; proxy_pass http://127.0.0.1:$port; }
+
+  Apache, in the HTTPS VirtualHost (a2enmod proxy_http headers), its CustomLog line
+  replaced by the last one:
+    Header always set Strict-Transport-Security "max-age=31536000"
+    ProxyPass "/quorvel" "http://127.0.0.1:$port/quorvel"
+    SetEnvIf Request_URI "^/quorvel" quorvel_report
+    CustomLog \${APACHE_LOG_DIR}/access.log combined env=!quorvel_report
 
 Open TCP ports 21 and 40000-40049 (passive data connections) in the firewall; behind
-NAT, set pasv_address in /etc/vsftpd.conf. The desktop program's settings:
-[ftp] Host=<this server's name>, Username=$ftp_user, Password=<the password you gave>.
+NAT, set pasv_address in /etc/vsftpd.conf. FTP requires TLS, with the certificate
+$tls_certificate. The desktop program's settings, in [ftp]:
+  Host=$host
+  Username=$ftp_user
+  Password=<the password you gave>
+  Tls=required
+EOF
+if [ -n "$pin_to_print" ]; then
+    cat <<EOF
+  CertificatePins=$pin_to_print
+(the certificate was made here and signed by itself: the program accepts it by this
+digest of its key; keep $tls_folder to keep the digest)
+EOF
+fi
+cat <<EOF
 
 Reports are kept 400 days (systemctl edit quorvel-report-sweep.service to change it).
 What uploads may store in total is bounded only by the free space of $site;

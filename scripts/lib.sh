@@ -4,7 +4,7 @@
 # reads back from a run's log.
 step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
 
-# Where what is built from other projects' sources (Qt and libpq for Windows) and what
+# Where what is built from other projects' sources (Qt, OpenSSL and libpq for Windows) and what
 # is fetched for the tests (PostgreSQL releases) are kept between runs, outside the
 # clone.
 quorvel_cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}

@@ -8,7 +8,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev zlib1g-dev libgl-dev libpq-dev libpq5
-              fonts-wine postgresql-15 python3-pyftpdlib chromium xdg-utils)
+              fonts-wine postgresql-15 python3-pyftpdlib python3-openssl openssl chromium xdg-utils)
 test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
                clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl
                default-jre-headless)

@@ -9,7 +9,7 @@
 # 3. the libFuzzer programs of tests/fuzz, built with clang, each given
 #    $QUORVEL_FUZZ_SECONDS (default 30) of a core on a copy of its corpus; any crash fails;
 # 4. the Windows program cross-built with MinGW-w64 and packaged (scripts/build-windows.sh:
-#    Qt and libpq for Windows are built once and kept in ~/.cache/quorvel), its test
+#    Qt, OpenSSL and libpq for Windows are built once and kept in ~/.cache/quorvel), its test
 #    programs and the program end to end under Wine, and its installer.
 # The tests wait on servers, windows and time limits more than they compute: the builds
 # of the later stages run beside them, at a lower priority, and the tests run two at a
@@ -107,7 +107,7 @@ fuzz() {
 }
 
 mkdir -p "$logs"
-# The Windows build's packages first: Qt and libpq for Windows (reused when already
+# The Windows build's packages first: Qt, OpenSSL and libpq for Windows (reused when already
 # built), the cross build and its packages then take what the other stages leave idle,
 # from the test packages' download on.
 step "packages for the Windows build"

@@ -1,8 +1,10 @@
 """The demonstration's FTP server: a drop box into the report server's folder.
 
-Usage: QUORVEL_DEMO_FTP_PASSWORD=... ftp_drop_box.py ROOT USER
+Usage: QUORVEL_DEMO_FTP_PASSWORD=... ftp_drop_box.py ROOT USER CERTIFICATE KEY
 Listens on a free port of 127.0.0.1, prints that port on a line of its own once it
-accepts connections, and serves until it is stopped. USER, with the password from
+accepts connections, and serves until it is stopped. The session must turn TLS
+(AUTH TLS, with the certificate and key given, PEM) before the login, and every data
+connection is TLS too, as the production vsftpd requires. USER, with the password from
 the environment (never on the command line, where other users could read it), may
 change folders and store new files below ROOT, and nothing else: the rights the
 production vsftpd configuration (deploy/vsftpd.conf) gives the upload account. No
@@ -19,7 +21,7 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 REFUSED_COMMANDS = ("APPE", "REST", "STOU")
@@ -40,19 +42,23 @@ class CreateOnlyFS(AbstractedFS):
         return super().open(filename, mode.replace("w", "x"))
 
 
-class DropBoxHandler(FTPHandler):
-    proto_cmds = {name: entry for name, entry in FTPHandler.proto_cmds.items() if name not in REFUSED_COMMANDS}
+class DropBoxHandler(TLS_FTPHandler):
+    proto_cmds = {name: entry for name, entry in TLS_FTPHandler.proto_cmds.items() if name not in REFUSED_COMMANDS}
     abstracted_fs = CreateOnlyFS
     banner = "Quorvel"
+    tls_control_required = True
+    tls_data_required = True
 
 
 def main():
-    root, user = sys.argv[1:3]
+    root, user, certificate, key = sys.argv[1:5]
     password = os.environ["QUORVEL_DEMO_FTP_PASSWORD"]
     logging.basicConfig(level=logging.WARNING)
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, root, perm="ew")
     DropBoxHandler.authorizer = authorizer
+    DropBoxHandler.certfile = certificate
+    DropBoxHandler.keyfile = key
     server = FTPServer(("127.0.0.1", 0), DropBoxHandler)
     print(server.address[1], flush=True)
     server.serve_forever()

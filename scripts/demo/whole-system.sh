@@ -11,7 +11,8 @@
 #       once scripts/demo/postgres_probe.py has found there a PostgreSQL that accepts
 #       PGPASSWORD without the password being sent; anything else stops the run;
 #     - the report server SERVER on a free loopback port;
-#     - an FTP server (pyftpdlib) storing into the report server's folder, with a
+#     - an FTP server over TLS (pyftpdlib, with a certificate made for the run and pinned
+#       in the settings) storing into the report server's folder, with a
 #       password made for this run;
 #     - a settings file for this run only (mode 600) pointing the program at them;
 #   and prints what it started where, in Portuguese.
@@ -119,10 +120,23 @@ demo_start_report_server() {
     demo_site=$(demo_await_line "$demo_dir/server.out" 'http://127\.0\.0\.1:[0-9]+' "O servidor de relatórios")
 }
 
+# A certificate made for this run, signed by itself, for 127.0.0.1: the program accepts
+# it through its key's digest, which goes into the run's settings.
+demo_make_certificate() {
+    local tls=$demo_dir/tls
+    mkdir -m 700 "$tls"
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 -subj /CN=127.0.0.1 \
+        -addext subjectAltName=IP:127.0.0.1,DNS:localhost -keyout "$tls/key.pem" -out "$tls/cert.pem" \
+        >/dev/null 2>&1 || demo_fail "o certificado do servidor FTP não foi criado."
+    demo_ftp_pin=$(openssl x509 -in "$tls/cert.pem" -pubkey -noout | openssl pkey -pubin -outform der |
+        openssl dgst -sha256 -binary | base64)
+}
+
 demo_start_ftp() {
     demo_ftp_password=$(demo_secret)
+    demo_make_certificate
     QUORVEL_DEMO_FTP_PASSWORD=$demo_ftp_password /usr/bin/python3 "$demo_root/scripts/demo/ftp_drop_box.py" \
-        "$demo_dir/site" "$demo_ftp_user" >"$demo_dir/ftp.out" 2>&1 &
+        "$demo_dir/site" "$demo_ftp_user" "$demo_dir/tls/cert.pem" "$demo_dir/tls/key.pem" >"$demo_dir/ftp.out" 2>&1 &
     demo_pids+=($!)
     demo_ftp_port=$(demo_await_line "$demo_dir/ftp.out" '^[0-9]+$' "O servidor FTP")
 }
@@ -139,6 +153,8 @@ Host=127.0.0.1
 Username=$demo_ftp_user
 Password="$demo_ftp_password"
 Port=$demo_ftp_port
+Tls=required
+CertificatePins=$demo_ftp_pin
 
 [site]
 SiteBaseUrl=$demo_site
@@ -171,7 +187,7 @@ demo_start() {
 Quorvel: demonstração completa neste computador, só em endereços locais (nada sai daqui).
   $demo_db_line
   Servidor de relatórios: $demo_site/
-  Servidor FTP que recebe os relatórios: 127.0.0.1:$demo_ftp_port, usuário $demo_ftp_user, senha criada para esta execução.
+  Servidor FTP que recebe os relatórios (FTP com TLS): 127.0.0.1:$demo_ftp_port, usuário $demo_ftp_user, senha e certificado criados para esta execução.
   Configuração desta execução: $demo_dir/config/Ardenzo/Quorvel.ini
 Na janela, tecle Enter: o relatório de janeiro de 2018 é criado e abre no navegador.
 Feche a janela (ou tecle Ctrl+C aqui) para parar tudo e apagar os dados temporários.

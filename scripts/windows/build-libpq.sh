@@ -26,17 +26,12 @@ prefix_of() {
     hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; echo "$layout"; } | sha256sum | cut -c1-12)
     echo "$cache/libpq-$(debian_upstream_version "$1")-mingw-$hash"
 }
-built() { [ -f "$(prefix_of "$1")/.complete" ]; }
 
 work="$cache/build-libpq"
-take_source_into "$work" "$package" "" built || exit 1
-prefix=$(prefix_of "$source_version")
-if [ "$source_state" = built ]; then
-    echo "$prefix"
-    exit 0
-fi
-rm -rf "$prefix"
+reuse_or_take "$work" "$package" ""
 mkdir -p "$prefix"
+# The build runs as a job of its own: a subshell whose status a || tests would run with
+# errexit off, and carry on past a failed step.
 (
     dpkg-source -x "${package}"_*.dsc source >/dev/null
     cd source
@@ -46,7 +41,8 @@ mkdir -p "$prefix"
     cp COPYRIGHT "$prefix/COPYRIGHT.libpq"
     mkdir "$prefix/include"
     cp src/interfaces/libpq/libpq-fe.h src/include/postgres_ext.h src/include/pg_config_ext.h "$prefix/include/"
-) || { echo "building libpq for Windows failed; the build folder is $work" >&2; exit 1; }
+) &
+wait $! || { echo "building libpq for Windows failed; the build folder is $work" >&2; exit 1; }
 cd /
 rm -rf "$work"
 touch "$prefix/.complete"

@@ -2,17 +2,23 @@
 # Builds Qt for 64-bit Windows with MinGW-w64 from Debian's own qtbase source, once, and
 # prints the folder it is installed in. The installed Qt is kept outside the clone, in
 # $QUORVEL_CACHE (default ~/.cache/quorvel) under a name made of the Qt version and a hash
-# of the options and the toolchain file, so an unchanged configuration is reused and a
-# changed one is built beside it. Needs the packages of scripts/packages.sh windows.
+# of the options, the toolchain file and the OpenSSL it links, so an unchanged
+# configuration is reused and a changed one is built beside it. Needs the packages of
+# scripts/packages.sh windows.
+# Usage: build-qt.sh OPENSSL_FOLDER   (what scripts/windows/build-openssl.sh printed)
 #
-# Only what the program and its tests use is built: Core, Gui, Widgets, Network, Test,
-# the Windows platform plugin and the styles plugin.
+# Only what the program and its tests use is built: Core, Gui, Widgets, Network with
+# TLS, Test, the Windows platform plugin, the styles plugin and the OpenSSL TLS back end
+# (plugins/tls/qopensslbackend.dll). Qt 6.4's Schannel back end keeps no TLS session
+# from one socket to the next, and FTP servers refuse a data connection that does not
+# resume the control connection's.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../lib.sh"
 source "$here/debian-source.sh"
 cache=$quorvel_cache
 jobs=${QUORVEL_JOBS:-$(nproc)}
+openssl=${1:?usage: build-qt.sh OPENSSL_FOLDER}
 
 # The same upstream release as the machine's own Qt, whose moc, rcc and uic the cross
 # build runs; of its Debian versions, the newest the archive serves.
@@ -22,9 +28,10 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # Bundled third-party code, so the DLLs need nothing Windows lacks.
          -qt-zlib -qt-pcre -qt-libpng
          # Nothing the program uses; each would cost build time.
-         -no-opengl -no-dbus -no-icu -no-openssl -no-zstd -no-libjpeg -no-gif
+         -no-opengl -no-dbus -no-icu -no-zstd -no-libjpeg -no-gif
          -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
-         -no-feature-vulkan -no-feature-ssl -no-freetype -no-feature-http -no-feature-networkdiskcache
+         -no-feature-vulkan -no-freetype -no-feature-http -no-feature-networkdiskcache
+         -no-feature-dtls -no-feature-ocsp
          -no-feature-localserver -no-feature-dnslookup -no-feature-networklistmanager
          -no-feature-tuiotouch -no-feature-sessionmanager -no-feature-systemtrayicon
          -no-feature-pdf -no-feature-movie -no-feature-undocommand -no-feature-syntaxhighlighter
@@ -47,24 +54,29 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          -no-feature-direct2d -no-feature-directwrite -no-feature-directwrite3
          # Debian's source leaves out the WinTab header; pen input through Windows'
          # pointer messages stays.
-         -no-feature-tabletevent)
+         -no-feature-tabletevent
+         # TLS through the OpenSSL DLLs beside the program, linked, so that Windows' loader
+         # takes them from the program's folder before any other.
+         -openssl-linked)
+
+# The OpenSSL to link. CMake's FindOpenSSL takes a MinGW build's libraries from LIB_EAY
+# and SSL_EAY, and would not look outside the MinGW sysroot for them.
+cmake_options=(-DOPENSSL_INCLUDE_DIR="$openssl/include"
+               -DOPENSSL_CRYPTO_LIBRARY="$openssl/lib/libcrypto.dll.a" -DLIB_EAY="$openssl/lib/libcrypto.dll.a"
+               -DOPENSSL_SSL_LIBRARY="$openssl/lib/libssl.dll.a" -DSSL_EAY="$openssl/lib/libssl.dll.a")
 
 prefix_of() {
     local hash
-    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; cat "$here/mingw-w64.cmake"; } | sha256sum | cut -c1-12)
+    hash=$( { echo "$1"; printf '%s\n' "${options[@]}" "${cmake_options[@]}"; cat "$here/mingw-w64.cmake"; } \
+           | sha256sum | cut -c1-12)
     echo "$cache/qt-$qt_version-mingw-$hash"
 }
-built() { [ -f "$(prefix_of "$1")/.complete" ]; }
 
 work="$cache/build-qt"
 # Debian's source, with Debian's patches applied.
-take_source_into "$work" qt6-base "$qt_version" built || exit 1
-prefix=$(prefix_of "$source_version")
-if [ "$source_state" = built ]; then
-    echo "$prefix"
-    exit 0
-fi
-rm -rf "$prefix"
+reuse_or_take "$work" qt6-base "$qt_version"
+# The build runs as a job of its own: a subshell whose status a || tests would run with
+# errexit off, and carry on past a failed step.
 (
     dpkg-source -x qt6-base_*.dsc qtbase >/dev/null
     # qt-cmake of the installed Qt names the toolchain file by its path: it lives in the
@@ -74,12 +86,13 @@ rm -rf "$prefix"
     mkdir build && cd build
     ../qtbase/configure -prefix "$prefix" -xplatform win32-g++ -qt-host-path /usr "${options[@]}" \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >&2
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${cmake_options[@]}" >&2
     cmake --build . --parallel "$jobs" >&2
     cmake --install . >&2
     # Each step's time, for whoever weighs what the build costs next.
     cp .ninja_log "$prefix/build-steps.ninja_log"
-) || { echo "building Qt for Windows failed; the build folder is $work" >&2; exit 1; }
+) &
+wait $! || { echo "building Qt for Windows failed; the build folder is $work" >&2; exit 1; }
 cd /
 rm -rf "$work"
 touch "$prefix/.complete"

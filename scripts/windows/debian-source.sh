@@ -75,3 +75,21 @@ take_source_into() {
         rm -rf "$work"
     fi
 }
+
+# The builds kept in the cache (Qt, OpenSSL, libpq) define prefix_of VERSION: the cache
+# folder of a build of that source version; a build is whole once its .complete is there.
+built() { [ -f "$(prefix_of "$1")/.complete" ]; }
+
+# reuse_or_take WORK PACKAGE UPSTREAM
+# take_source_into with the caller's prefix_of, setting prefix to the folder of the
+# version taken. When that version was built before, prints the folder and ends the
+# script, as there is nothing to build; otherwise removes what a failed build left there.
+reuse_or_take() {
+    take_source_into "$1" "$2" "$3" built || exit 1
+    prefix=$(prefix_of "$source_version")
+    if [ "$source_state" = built ]; then
+        echo "$prefix"
+        exit 0
+    fi
+    rm -rf "$prefix"
+}

@@ -48,8 +48,14 @@ export WINEPREFIX="$scratch/wine"
 quiet_wine
 "$here/new-prefix.sh" --desktop --server
 
+# The TLS tests' certificates: a Windows test program cannot run the Linux script that
+# makes them, so they are made here, for this run, and named by their Windows path.
+mkdir "$scratch/certificates"
+/usr/bin/python3 "$root/tests/support/make_certificates.py" "$scratch/certificates"
+certificates="Z:${scratch//\//\\}\\certificates"
+
 step "Windows test programs under Wine"
-(cd "$build" && ctest --output-on-failure --no-tests=error --timeout 300 --parallel 2 -LE live "$@")
+(cd "$build" && QUORVEL_TEST_CERTIFICATES=$certificates ctest --output-on-failure --no-tests=error --timeout 300 --parallel 2 -LE live "$@")
 
 step "the Windows program end to end under Wine"
 marker_library=$(find "$build/tests" -maxdepth 1 -name '*quorvel_marker_library.dll' | head -n 1)

@@ -36,6 +36,8 @@ protected:
         const FtpAccount ftp = server.account();
         settings.ftpHost = ftp.host;
         settings.ftpPort = ftp.port;
+        settings.ftpTls = ftp.tls;
+        settings.ftpCertificatePins = ftp.certificatePins;
         settings.ftpUsername = ftp.user;
         settings.ftpPassword = ftp.password;
         settings.databasePassword = TestCluster::get().password;

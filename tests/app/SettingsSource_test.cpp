@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 #ifdef Q_OS_UNIX
@@ -72,6 +73,8 @@ TEST_F(SettingsFile, MissingFileGivesEmptyValuesAndDefaults)
     EXPECT_TRUE(settings.ftpUsername.isEmpty());
     EXPECT_TRUE(settings.ftpPassword.isEmpty());
     EXPECT_EQ(settings.ftpPort, 21);
+    EXPECT_EQ(settings.ftpTls, FtpAccount::Tls::Required);
+    EXPECT_TRUE(settings.ftpCertificatePins.isEmpty());
     EXPECT_TRUE(settings.siteBaseUrl.isEmpty());
     EXPECT_TRUE(settings.releaseNotesUrl.isEmpty());
     EXPECT_TRUE(settings.contactLine.isEmpty());
@@ -352,5 +355,74 @@ TEST_F(SettingsFile, ReadmeExampleReadsAsDocumented)
     EXPECT_EQ(settings.contactLine, QStringLiteral("www.ardenzo.com.br - Telefone: (11) 4004-0000, ramal 12"));
     EXPECT_TRUE(settings.reportCodePage.isEmpty());
 }
+
+// [ftp] Tls, [ftp] CertificatePins and [site] SiteBaseUrl: each read, or refused at
+// start naming its key.
+struct TlsSettingCase {
+    const char* name;
+    QByteArray lines;
+    // nullopt: refused, with a message naming refusedKey.
+    std::optional<FtpAccount::Tls> tls;
+    QList<QByteArray> pins;
+    const char* refusedKey = "";
+};
+
+void PrintTo(const TlsSettingCase& row, std::ostream* out) { *out << row.name; }
+
+class TlsSetting : public SettingsFile, public ::testing::WithParamInterface<TlsSettingCase> {};
+
+TEST_P(TlsSetting, ReadOrRefused)
+{
+    const TlsSettingCase& row = GetParam();
+    const QString path = write(row.lines);
+    if (row.tls) {
+        const Settings settings = SettingsSource(path).read();
+        EXPECT_EQ(settings.ftpTls, *row.tls);
+        EXPECT_EQ(settings.ftpCertificatePins, row.pins);
+        EXPECT_EQ(settings.ftpAccount().tls, *row.tls);
+        EXPECT_EQ(settings.ftpAccount().certificatePins, row.pins);
+        return;
+    }
+    const QString message = failureOf(path);
+    EXPECT_TRUE(message.contains(QString::fromLatin1(row.refusedKey))) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+}
+
+// Two digests as the openssl pipeline of the README prints them.
+const QByteArray pinA = QByteArray(32, '\x11');
+const QByteArray pinB = QByteArray(32, '\xEE');
+const QByteArray pinAText = pinA.toBase64();
+const QByteArray pinBText = pinB.toBase64();
+constexpr FtpAccount::Tls required = FtpAccount::Tls::Required;
+constexpr FtpAccount::Tls off = FtpAccount::Tls::Off;
+
+INSTANTIATE_TEST_SUITE_P(
+    , TlsSetting,
+    ::testing::Values(
+        TlsSettingCase{"TlsRequired", "[ftp]\nTls=required\n", required, {}},
+        TlsSettingCase{"TlsOffInAnyCase", "[ftp]\nTls= OFF \n", off, {}},
+        TlsSettingCase{"TlsEmptyIsRequired", "[ftp]\nTls=\n", required, {}},
+        TlsSettingCase{"TlsOtherWord", "[ftp]\nTls=no\n", std::nullopt, {}, "Tls em [ftp]"},
+        TlsSettingCase{"TlsOptional", "[ftp]\nTls=optional\n", std::nullopt, {}, "Tls em [ftp]"},
+        TlsSettingCase{"OnePin", "[ftp]\nCertificatePins=" + pinAText + "\n", required, {pinA}},
+        TlsSettingCase{"TwoPinsApartByABlank", "[ftp]\nCertificatePins=" + pinAText + " " + pinBText + "\n", required,
+                       {pinA, pinB}},
+        TlsSettingCase{"TwoPinsApartByACommaInQuotes",
+                       "[ftp]\nCertificatePins=\"" + pinAText + ", " + pinBText + "\"\n", required, {pinA, pinB}},
+        TlsSettingCase{"ThreePins", "[ftp]\nCertificatePins=\"" + pinAText + " " + pinBText + " " + pinAText + "\"\n",
+                       std::nullopt, {}, "CertificatePins em [ftp]"},
+        TlsSettingCase{"PinThatIsNoBase64", "[ftp]\nCertificatePins=not*base64*at*all*but*44*characters*long*x=\n",
+                       std::nullopt, {}, "CertificatePins em [ftp]"},
+        TlsSettingCase{"PinOfAnotherLength", "[ftp]\nCertificatePins=" + QByteArray(20, '\x11').toBase64() + "\n",
+                       std::nullopt, {}, "CertificatePins em [ftp]"},
+        TlsSettingCase{"HttpsSite", "[site]\nSiteBaseUrl=https://relatorios.example\n", required, {}},
+        TlsSettingCase{"HttpSiteOnLoopback", "[site]\nSiteBaseUrl=http://127.0.0.1:8080\n", required, {}},
+        TlsSettingCase{"HttpSiteOnLocalhost", "[site]\nSiteBaseUrl=http://localhost:8080\n", required, {}},
+        TlsSettingCase{"HttpSiteElsewhere", "[site]\nSiteBaseUrl=http://relatorios.example\n", std::nullopt, {},
+                       "SiteBaseUrl em [site]"},
+        TlsSettingCase{"HttpSiteNamedLikeLoopback", "[site]\nSiteBaseUrl=http://127.0.0.1.example\n", std::nullopt,
+                       {}, "SiteBaseUrl em [site]"},
+        TlsSettingCase{"SiteWithoutScheme", "[site]\nSiteBaseUrl=relatorios.example\n", std::nullopt, {},
+                       "SiteBaseUrl em [site]"}));
 
 } // namespace

@@ -1,4 +1,5 @@
-// Publishing against a real FTP server: Debian's pyftpdlib on a free loopback port.
+// Publishing against a real FTP server: Debian's pyftpdlib on a free loopback port,
+// requiring TLS as the drop box does.
 #include "common/Failure.h"
 #include "common/ReportAddress.h"
 #include "report/FtpClient.h"
@@ -95,6 +96,43 @@ TEST_F(LivePublishTest, WrongPasswordIsTheServersText)
     EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(writeLocal("x\r\n"))); }),
               QStringLiteral("Authentication failed.\n"));
     EXPECT_EQ(browser_.opened, QStringList());
+}
+
+// The program never falls back to plain FTP: against a server without TLS it sends
+// nothing after "AUTH TLS", and against a server that requires TLS a session with TLS
+// off is refused at the login.
+TEST(LivePublishTls, NeitherSideFallsBackToPlainFtp)
+{
+    struct Case {
+        const char* what;
+        FtpAccount::Tls server;
+        FtpAccount::Tls client;
+        QString failure;
+    };
+    for (const Case& c : {Case{"plain server", FtpAccount::Tls::Off, FtpAccount::Tls::Required,
+                               QStringLiteral("O servidor FTP não aceitou a conexão segura (TLS)")},
+                          Case{"TLS server", FtpAccount::Tls::Required, FtpAccount::Tls::Off,
+                               QStringLiteral("SSL/TLS required on the control channel")}}) {
+        SCOPED_TRACE(c.what);
+        FtpTestServer server(c.server);
+        FtpAccount account = server.account();
+        account.tls = c.client;
+        FtpClient client;
+        client.setAccount(account);
+        RecordingBrowser browser;
+        FtpPublisher publisher(client, browser, siteBaseUrl);
+        QTemporaryDir work;
+        const QString local = work.filePath(QStringLiteral("relatorio.txt"));
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("01/03/2024;Equipe 1;Ana;1\r\n");
+        file.close();
+        const std::optional<QString> failure = failureOf([&] { publisher.publish(ReportFile(local)); });
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_TRUE(failure->contains(c.failure)) << failure->toStdString();
+        EXPECT_EQ(server.storedNames(), QStringList());
+        EXPECT_EQ(browser.opened, QStringList());
+    }
 }
 
 } // namespace

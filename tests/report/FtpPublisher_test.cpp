@@ -74,9 +74,12 @@ struct PublishCase {
 
 void PrintTo(const PublishCase& c, std::ostream* os) { *os << c.name; }
 
+// Plain FTP: these scripts are the wire of a session without TLS, byte for byte
+// (FtpTls_test.cpp has the TLS sessions).
 FtpAccount ftpAccount(quint16 port)
 {
-    return {QStringLiteral("127.0.0.1"), port, QStringLiteral("reporter"), QStringLiteral("secret")};
+    return {QStringLiteral("127.0.0.1"), port, QStringLiteral("reporter"), QStringLiteral("secret"),
+            FtpAccount::Tls::Off, {}};
 }
 
 class PublishFixture : public ::testing::Test {
@@ -499,7 +502,7 @@ TEST_P(LineBreakTest, IsRefusedBeforeConnecting)
 {
     const LineBreakCase& c = GetParam();
     ScriptedFtpPeer peer({greeting, user, pass, type, cwd, pasv, stor, transferred});
-    client_.setAccount({QStringLiteral("127.0.0.1"), peer.port(), c.user, c.password});
+    client_.setAccount({QStringLiteral("127.0.0.1"), peer.port(), c.user, c.password, FtpAccount::Tls::Off, {}});
 
     EXPECT_EQ(failureOf([&] { publisher_.publish(ReportFile(localPath_)); }), QString::fromUtf8(c.failure));
     EXPECT_EQ(peer.sessionsStarted(), 0);

@@ -5,13 +5,18 @@
 // control connection it accepts (or, given one script per session, each its own), recording each command line and the bytes of each
 // passive data connection. Hostile turns flood the client, trickle a reply out, or
 // stop reading the data connection; the peer itself never holds more than one piece
-// of a flood unsent.
+// of a flood unsent. Given a certificate, it speaks TLS where the script says (RFC
+// 4217): on the control connection from a startTls turn on, and then on every data
+// connection; hostile turns stall the handshake, answer it with bytes that are no TLS,
+// or drop the data connection without TLS's close.
+#include "support/TestCertificates.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -29,7 +34,7 @@
 
 // One turn of the script: wait for a command, then answer.
 struct Turn {
-    enum class Kind { Reply, Close, Silent, Flood, Trickle, StallData };
+    enum class Kind { Reply, Close, Silent, Flood, Trickle, StallData, StartTls, StallTls, GarbageTls, DropDataTls };
 
     // The start of the command line the client must send first; empty: none (the
     // greeting, or the reply after a transfer).
@@ -69,14 +74,38 @@ struct Turn {
     // Accepts the data connection and never reads from it, holding it open until the
     // client leaves; the script ends here.
     static Turn stallData() { return {{}, {}, Kind::StallData, false, 0}; }
+    // Answers (234) and turns the control connection to TLS with the peer's certificate;
+    // from here the data connections are TLS too.
+    static Turn startTls(QByteArray reply = "234 Proceed with negotiation.")
+    {
+        return {"AUTH TLS", std::move(reply), Kind::StartTls, false, 0};
+    }
+    // Answers 234, then never answers the handshake; the script ends here.
+    static Turn stallTls() { return {"AUTH TLS", "234 Proceed with negotiation.", Kind::StallTls, false, 0}; }
+    // Answers 234, then answers the client's first handshake bytes with the piece,
+    // which is no TLS; the script ends here.
+    static Turn garbageTls(QByteArray piece) { return {"AUTH TLS", std::move(piece), Kind::GarbageTls, false, 0}; }
+    // Accepts the TLS data connection, reads it until it has `bytes` bytes or ends, then
+    // drops it without TLS's close and answers with the reply.
+    static Turn dropDataTls(QByteArray reply, int bytes)
+    {
+        return {{}, std::move(reply), Kind::DropDataTls, false, bytes};
+    }
 };
 
 class ScriptedFtpPeer {
 public:
     explicit ScriptedFtpPeer(QList<Turn> script) : ScriptedFtpPeer(std::vector<QList<Turn>>{std::move(script)}) {}
+    // Speaks TLS with the identity's certificate where the script says.
+    ScriptedFtpPeer(QList<Turn> script, TestCertificates::Identity identity)
+        : ScriptedFtpPeer(std::vector<QList<Turn>>{std::move(script)}, std::move(identity))
+    {
+    }
 
     // Session n plays sessions[n], and the sessions past the last the last one.
-    explicit ScriptedFtpPeer(std::vector<QList<Turn>> sessions) : scripts_(std::move(sessions))
+    explicit ScriptedFtpPeer(std::vector<QList<Turn>> sessions,
+                             std::optional<TestCertificates::Identity> identity = std::nullopt)
+        : scripts_(std::move(sessions)), identity_(std::move(identity))
     {
         std::promise<quint16> listening;
         std::future<quint16> port = listening.get_future();
@@ -120,6 +149,12 @@ public:
         std::lock_guard lock(mutex_);
         return stored_;
     }
+    // The TLS version of each connection that turned TLS, in order.
+    QList<QSsl::SslProtocol> protocols() const
+    {
+        std::lock_guard lock(mutex_);
+        return protocols_;
+    }
     // The first way the client left the script, or empty.
     QString problem() const
     {
@@ -130,9 +165,59 @@ public:
 private:
     static constexpr int pollMs = 20;
 
+    // Hands out sockets that can turn to TLS when the peer has a certificate; plain ones
+    // otherwise, so that a plain script never waits for the TLS library to load (a
+    // quarter of a second under Wine, longer than the read limit some tests give).
+    class TlsCapableServer : public QTcpServer {
+    public:
+        explicit TlsCapableServer(bool tls) : tls_(tls) {}
+
+    protected:
+        void incomingConnection(qintptr descriptor) override
+        {
+            if (!tls_) {
+                QTcpServer::incomingConnection(descriptor);
+                return;
+            }
+            auto* socket = new QSslSocket(this);
+            socket->setSocketDescriptor(descriptor);
+            addPendingConnection(socket);
+        }
+
+    private:
+        const bool tls_;
+    };
+
+    // Turns the accepted socket to TLS as a server; false, noted, when it fails.
+    bool encrypt(QTcpSocket& socket)
+    {
+        auto& tls = static_cast<QSslSocket&>(socket);
+        tls.setLocalCertificate(identity_->certificate);
+        tls.setPrivateKey(identity_->key);
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls.startServerEncryption();
+        if (tls.waitForEncrypted(5000)) {
+            std::lock_guard lock(mutex_);
+            protocols_.append(tls.sessionProtocol());
+            return true;
+        }
+        noteProblem(QStringLiteral("TLS handshake failed: ") + tls.errorString());
+        return false;
+    }
+
+    // Reads and forgets whatever the client sends until it leaves.
+    void drain(QTcpSocket& control)
+    {
+        while (!stop_ && control.state() == QAbstractSocket::ConnectedState) {
+            control.waitForReadyRead(pollMs);
+            if (control.isOpen())
+                control.readAll();
+        }
+    }
+
     void serve(std::promise<quint16>& listening)
     {
-        QTcpServer server;
+        TlsCapableServer server(identity_.has_value());
         server.listen(QHostAddress::LocalHost, 0);
         listening.set_value(server.serverPort());
         while (!stop_) {
@@ -157,6 +242,7 @@ private:
     void runSession(QTcpSocket& control, const QList<Turn>& script)
     {
         std::unique_ptr<QTcpServer> data;
+        bool tls = false;
         for (const Turn& turn : script) {
             if (!turn.command.isEmpty()) {
                 const std::optional<QByteArray> line = readLine(control);
@@ -169,7 +255,7 @@ private:
                 }
             }
             if (turn.receiveData)
-                receive(data.get());
+                receive(data.get(), tls, -1);
             switch (turn.kind) {
             case Turn::Kind::Reply:
                 send(control, withDataPort(turn.reply, data));
@@ -187,6 +273,26 @@ private:
             case Turn::Kind::Trickle:
                 trickle(control, turn.reply, turn.intervalMs);
                 return;
+            case Turn::Kind::StartTls:
+                send(control, turn.reply);
+                if (!encrypt(control))
+                    return;
+                tls = true;
+                break;
+            case Turn::Kind::StallTls:
+                send(control, turn.reply);
+                drain(control);
+                return;
+            case Turn::Kind::GarbageTls:
+                send(control, "234 Proceed with negotiation.");
+                control.waitForReadyRead(5000);
+                control.write(turn.reply);
+                drain(control);
+                return;
+            case Turn::Kind::DropDataTls:
+                receive(data.get(), tls, turn.intervalMs);
+                send(control, turn.reply);
+                break;
             case Turn::Kind::StallData: {
                 const std::unique_ptr<QTcpSocket> unread = accept(data.get());
                 // A small window, so the client's writes stall after a few megabytes.
@@ -222,7 +328,7 @@ private:
     {
         if (!reply.contains("{p1}"))
             return reply;
-        data = std::make_unique<QTcpServer>();
+        data = std::make_unique<TlsCapableServer>(identity_.has_value());
         data->listen(QHostAddress::LocalHost, 0);
         const quint16 port = data->serverPort();
         return reply.replace("{p1}", QByteArray::number(port / 256))
@@ -252,19 +358,26 @@ private:
         return std::unique_ptr<QTcpSocket>(data->nextPendingConnection());
     }
 
-    void receive(QTcpServer* data)
+    // Reads the data connection (through TLS when tls) to its end, or until it has
+    // dropAfter bytes (-1: none), when it is dropped without TLS's close.
+    void receive(QTcpServer* data, bool tls, qsizetype dropAfter)
     {
         const std::unique_ptr<QTcpSocket> socket = accept(data);
-        if (!socket)
+        if (!socket || (tls && !encrypt(*socket)))
             return;
         QByteArray bytes;
         while (!stop_) {
             socket->waitForReadyRead(pollMs);
             bytes += socket->readAll();
+            if (dropAfter >= 0 && bytes.size() >= dropAfter) {
+                socket->abort();
+                break;
+            }
             if (socket->state() != QAbstractSocket::ConnectedState)
                 break;
         }
-        bytes += socket->readAll();
+        if (socket->isOpen())
+            bytes += socket->readAll();
         std::lock_guard lock(mutex_);
         stored_.append(bytes);
     }
@@ -305,6 +418,7 @@ private:
     }
 
     const std::vector<QList<Turn>> scripts_;
+    const std::optional<TestCertificates::Identity> identity_;
     std::unique_ptr<QThread> thread_;
     quint16 port_ = 0;
     std::atomic<bool> stop_ = false;
@@ -315,5 +429,6 @@ private:
     int sessionsEnded_ = 0;
     QStringList commands_;
     QList<QByteArray> stored_;
+    QList<QSsl::SslProtocol> protocols_;
     QString problem_;
 };

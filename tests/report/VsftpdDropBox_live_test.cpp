@@ -10,13 +10,15 @@
 #include "support/RawHttp.h"
 #include "support/Recorders.h"
 #include "support/ReportServerProcess.h"
+#include "support/TestCertificates.h"
 #include "support/VsftpdTestServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,10 +44,13 @@ struct Reply {
 };
 
 // A bare control connection, to say to the server what the desktop program never would.
+// It turns TLS after a 220 greeting ("AUTH TLS"), unless asked to stay plain.
 class ControlConnection {
 public:
+    enum class Tls { On, Off };
+
     // source: the loopback address to connect from.
-    explicit ControlConnection(quint16 port, const QHostAddress& source = QHostAddress::LocalHost)
+    explicit ControlConnection(quint16 port, const QHostAddress& source = QHostAddress::LocalHost, Tls tls = Tls::On)
     {
         if (!socket_.bind(source))
             throw std::runtime_error("cannot bind to " + source.toString().toStdString());
@@ -53,7 +58,27 @@ public:
         if (!socket_.waitForConnected(replyLimitMs))
             throw std::runtime_error("cannot connect to vsftpd");
         greeting = receive();
+        if (tls == Tls::Off || greeting.code != 220)
+            return;
+        if (send(QStringLiteral("AUTH TLS")).code != 234)
+            throw std::runtime_error("vsftpd refused AUTH TLS");
+        socket_.setSslConfiguration(tlsConfiguration());
+        socket_.startClientEncryption();
+        if (!socket_.waitForEncrypted(replyLimitMs))
+            throw std::runtime_error("no TLS with vsftpd: " + socket_.errorString().toStdString());
     }
+
+    // The server under test is judged here, not its certificate: the tests' authority
+    // and the session kept, for data connections that resume it.
+    static QSslConfiguration tlsConfiguration()
+    {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates({TestCertificates::shared().authority()});
+        configuration.setSslOption(QSsl::SslOptionDisableSessionPersistence, false);
+        return configuration;
+    }
+
+    const QSslSocket& socket() const { return socket_; }
 
     Reply send(const QString& line)
     {
@@ -83,7 +108,7 @@ public:
     }
 
 private:
-    QTcpSocket socket_;
+    QSslSocket socket_;
 };
 
 class DropBoxTest : public ::testing::Test {
@@ -108,6 +133,8 @@ protected:
     {
         EXPECT_EQ(control.send(QStringLiteral("USER ") + server_.account().user).code, 331);
         EXPECT_EQ(control.send(QStringLiteral("PASS ") + server_.account().password).code, 230);
+        EXPECT_EQ(control.send(QStringLiteral("PBSZ 0")).code, 200);
+        EXPECT_EQ(control.send(QStringLiteral("PROT P")).code, 200);
         EXPECT_EQ(control.send(QStringLiteral("TYPE I")).code, 200);
         EXPECT_EQ(control.send(QStringLiteral("CWD /httpdocs/quorvel/")).code, 250);
     }
@@ -279,7 +306,7 @@ TEST_F(DropBoxTest, StoresOnlyNamesThatMayBeReports)
         SCOPED_TRACE(row.what);
         const Reply pasv = control.send(QStringLiteral("PASV"));
         ASSERT_EQ(pasv.code, 227);
-        QTcpSocket data;
+        QSslSocket data;
         data.connectToHost(QHostAddress::LocalHost, passivePort(pasv));
         ASSERT_TRUE(data.waitForConnected(replyLimitMs));
         const Reply reply = control.send(QStringLiteral("STOR ") + row.name);
@@ -288,6 +315,10 @@ TEST_F(DropBoxTest, StoresOnlyNamesThatMayBeReports)
             continue;
         }
         EXPECT_EQ(reply.code, 150) << reply.text.toStdString();
+        data.setSslConfiguration(control.socket().sslConfiguration());
+        data.setPeerVerifyName(QStringLiteral("localhost"));
+        data.startClientEncryption();
+        ASSERT_TRUE(data.waitForEncrypted(replyLimitMs)) << data.errorString().toStdString();
         data.write(reportBytes);
         data.disconnectFromHost();
         if (data.state() != QAbstractSocket::UnconnectedState)
@@ -325,6 +356,45 @@ TEST_F(DropBoxTest, RefusesAFileOverTheSizeLimit)
     // At most the limit is stored: the report server refuses a file that size anyway.
     const QFileInfo stored(QDir(server_.reportFolder()).filePath(name));
     EXPECT_LE(stored.exists() ? stored.size() : 0, VsftpdTestServer::fileSizeLimit());
+}
+
+// Nothing of a session goes in clear: not the login, not a file, not a data connection
+// that a third party opened in place of the client's (it would not resume the control
+// connection's TLS session).
+TEST_F(DropBoxTest, RequiresTlsForTheLoginAndEveryTransfer)
+{
+    ControlConnection plain(server_.account().port, QHostAddress::LocalHost, ControlConnection::Tls::Off);
+    const Reply plainUser = plain.send(QStringLiteral("USER ") + server_.account().user);
+    EXPECT_EQ(plainUser.code, 530) << plainUser.text.toStdString();
+
+    const QString name = RemoteName().create();
+    ControlConnection control(server_.account().port);
+    logIn(control);
+    // Clear data connections: refused when one would start.
+    EXPECT_EQ(control.send(QStringLiteral("PROT C")).code, 200);
+    EXPECT_EQ(control.send(QStringLiteral("PASV")).code, 227);
+    const Reply clear = control.send(QStringLiteral("STOR ") + name);
+    EXPECT_EQ(clear.code, 522) << clear.text.toStdString();
+    EXPECT_EQ(control.send(QStringLiteral("PROT P")).code, 200);
+
+    // A data connection that starts a TLS session of its own.
+    const Reply pasv = control.send(QStringLiteral("PASV"));
+    ASSERT_EQ(pasv.code, 227);
+    QSslSocket data;
+    data.connectToHost(QHostAddress::LocalHost, passivePort(pasv));
+    ASSERT_TRUE(data.waitForConnected(replyLimitMs));
+    EXPECT_EQ(control.send(QStringLiteral("STOR ") + name).code, 150);
+    data.setSslConfiguration(ControlConnection::tlsConfiguration());
+    data.setPeerVerifyName(QStringLiteral("localhost"));
+    data.startClientEncryption();
+    data.waitForEncrypted(replyLimitMs);
+    data.write(reportBytes);
+    data.flush();
+    data.waitForDisconnected(replyLimitMs);
+    const Reply refused = control.receive();
+    EXPECT_EQ(refused.code, 522) << refused.text.toStdString();
+    // vsftpd made the file at STOR and leaves it empty.
+    EXPECT_EQ(QFileInfo(QDir(server_.reportFolder()).filePath(name)).size(), 0);
 }
 
 } // namespace

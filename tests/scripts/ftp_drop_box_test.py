@@ -1,8 +1,9 @@
 """scripts/demo/ftp_drop_box.py gives its account the drop box's rights: storing a new
-file, and nothing that changes or reveals a stored one."""
+file, and nothing that changes or reveals a stored one, over TLS only."""
 import ftplib
 import io
 import os
+import ssl
 import stat
 import subprocess
 import sys
@@ -23,14 +24,20 @@ class DropBoxRights(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.TemporaryDirectory()
         os.makedirs(os.path.join(self.root.name, "httpdocs", "quorvel"))
+        certificate = os.path.join(self.root.name, "cert.pem")
+        key = os.path.join(self.root.name, "key.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256",
+                        "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-keyout", key, "-out", certificate], check=True, capture_output=True)
         self.server = subprocess.Popen(
-            [sys.executable, SERVER, self.root.name, USER],
+            [sys.executable, SERVER, self.root.name, USER, certificate, key],
             env={**os.environ, "QUORVEL_DEMO_FTP_PASSWORD": PASSWORD},
             stdout=subprocess.PIPE, text=True)
-        port = int(self.server.stdout.readline())
-        self.ftp = ftplib.FTP()
-        self.ftp.connect("127.0.0.1", port, timeout=LIMIT_S)
+        self.port = int(self.server.stdout.readline())
+        self.ftp = ftplib.FTP_TLS(context=ssl.create_default_context(cafile=certificate))
+        self.ftp.connect("127.0.0.1", self.port, timeout=LIMIT_S)
         self.ftp.login(USER, PASSWORD)
+        self.ftp.prot_p()
         self.ftp.cwd("/httpdocs/quorvel/")
         self.ftp.storbinary("STOR " + NAME, io.BytesIO(REPORT))
 
@@ -47,6 +54,16 @@ class DropBoxRights(unittest.TestCase):
 
     def test_stores_a_new_file(self):
         self.assertEqual(self.stored(), REPORT)
+
+    def test_refuses_a_login_or_a_transfer_without_tls(self):
+        plain = ftplib.FTP()
+        plain.connect("127.0.0.1", self.port, timeout=LIMIT_S)
+        with self.assertRaises(ftplib.error_perm):
+            plain.login(USER, PASSWORD)
+        plain.close()
+        self.ftp.prot_c()
+        with self.assertRaises(ftplib.error_perm):
+            self.ftp.storbinary("STOR " + NAME.replace("0F", "1F", 1), io.BytesIO(REPORT))
 
     def test_stores_a_reports_summary_and_no_other_name(self):
         self.ftp.storbinary("STOR " + NAME + ".resumo", io.BytesIO(b"quorvel-resumo;1\r\n"))

@@ -2,8 +2,9 @@
 # The Windows program under Wine, driven as a person would beside the Linux program.
 # For each schema of the test database:
 # - both connect to the test PostgreSQL with the keyboard ("Conectar", then "Conectou!"
-#   dismissed), make March 2018's report, dismiss the success message and upload it to a
-#   throwaway FTP server, and ask the browser (a recording stand-in for xdg-open, which
+#   dismissed), make March 2018's report, dismiss the success message and upload it to
+#   the production drop box (the real vsftpd with the shipped configuration: TLS and
+#   session reuse required, its certificate pinned in the settings), and ask the browser (a recording stand-in for xdg-open, which
 #   Wine's ShellExecuteW reaches through winebrowser) to open the report page. Their
 #   relatorio.txt files must be the same bytes (windows-1252, CR LF, dd/MM/yyyy under a
 #   Brazilian locale), the uploads equal to them, and the addresses report addresses;
@@ -17,7 +18,7 @@
 # QUORVEL_VERSION (its zip and installer), QUORVEL_WINDOWS_MARKER_LIBRARY (the test
 # build's marker library), QUORVEL_BUILD_DIR (a Linux build with Quorvel),
 # QUORVEL_TEST_PG* (scripts/test.sh's PostgreSQL), port 5433 free, Xvfb, xdotool, wine,
-# unzip, psql, pyftpdlib, and the pt_BR.UTF-8 locale. QUORVEL_SCREENSHOT_DIR, when set,
+# unzip, psql, vsftpd (run as root), and the pt_BR.UTF-8 locale. QUORVEL_SCREENSHOT_DIR, when set,
 # receives screenshots of the Windows program's window and dialog.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -88,14 +89,12 @@ EOF
 chmod +x "$scratch/bin/xdg-open"
 export PATH="$scratch/bin:$PATH"
 
-# The FTP server the report goes to.
-mkdir -p "$scratch/ftp/httpdocs/quorvel"
-ftp_user=relatorios
+# The drop box the report goes to: it prints its port, user, pin and upload folder.
 ftp_password="s3nha;com \"aspas\""
-/usr/bin/python3 "$root/tests/report/ftp_server.py" "$scratch/ftp" "$ftp_user" "$ftp_password" >"$scratch/ftp.port" &
+QUORVEL_TEST_FTP_PASSWORD=$ftp_password "$QUORVEL_BUILD_DIR/tests/vsftpd_drop_box" >"$scratch/ftp.out" &
 ftp_pid=$!
-await 10 "the FTP server did not start" grep -q '[0-9]' "$scratch/ftp.port"
-ftp_port=$(head -n 1 "$scratch/ftp.port")
+await 10 "the drop box did not start" grep -q '[0-9]' "$scratch/ftp.out"
+read -r ftp_port ftp_user ftp_pin ftp_folder <"$scratch/ftp.out"
 
 # The test PostgreSQL where the program looks before any "Conectar".
 /usr/bin/python3 "$here/tcp_forward.py" "$default_port" "$QUORVEL_TEST_PGPORT" >"$scratch/forward.out" 2>&1 &
@@ -111,8 +110,8 @@ write_settings() {
     mkdir -p "$(dirname "$file")"
     {
         printf '[conexao]\nPassword="%s"\n' "$QUORVEL_TEST_PGPASSWORD"
-        printf '[ftp]\nHost=127.0.0.1\nUsername=%s\nPassword="%s"\nPort=%s\n' "$ftp_user" \
-            "$(printf '%s' "$ftp_password" | sed 's/\\/\\\\/g; s/"/\\"/g')" "$ftp_port"
+        printf '[ftp]\nHost=127.0.0.1\nUsername=%s\nPassword="%s"\nPort=%s\nTls=required\nCertificatePins=%s\n' \
+            "$ftp_user" "$(printf '%s' "$ftp_password" | sed 's/\\/\\\\/g; s/"/\\"/g')" "$ftp_port" "$ftp_pin"
         printf '[site]\nSiteBaseUrl=http://127.0.0.1:8080\nReleaseNotesUrl=http://127.0.0.1:8080/notas\n'
         printf 'ContactLine="127.0.0.1 - Telefone: (11) 4004-0000"\n'
         printf '[relatorio]\nCodePage=%s\n' "$code_page"
@@ -235,7 +234,7 @@ check_published() {
     address=$(head -n 1 "$scratch/opened")
     [[ $address =~ ^http://127\.0\.0\.1:8080/quorvel\?f=([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})$ ]] ||
         fail "$name: the browser was asked to open '$address'"
-    stored="$scratch/ftp/httpdocs/quorvel/${BASH_REMATCH[1]}"
+    stored="$ftp_folder/${BASH_REMATCH[1]}"
     cmp -s "$stored" "$work/relatorio.txt" || fail "$name: the upload differs from relatorio.txt"
 }
 

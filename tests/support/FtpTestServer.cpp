@@ -1,5 +1,8 @@
 #include "support/FtpTestServer.h"
 
+#include "report/FtpTls.h"
+#include "support/TestCertificates.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -12,13 +15,18 @@ const QString password = QStringLiteral("s3cret");
 
 } // namespace
 
-FtpTestServer::FtpTestServer()
+FtpTestServer::FtpTestServer(FtpAccount::Tls tls) : tls_(tls)
 {
     if (!home_.isValid() || !QDir(home_.path()).mkpath(QStringLiteral("httpdocs/quorvel")))
         throw std::runtime_error("cannot make the FTP server's home");
+    QStringList args{QStringLiteral(QUORVEL_TEST_REPORT_DIR "/ftp_server.py"), home_.path(), user, password};
+    if (tls_ == FtpAccount::Tls::Required) {
+        const TestCertificates::Identity& identity =
+            TestCertificates::shared().identity(TestCertificates::Kind::Localhost);
+        args << identity.certificateFile << identity.keyFile;
+    }
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QStringLiteral(QUORVEL_TEST_REPORT_DIR "/ftp_server.py"), home_.path(), user, password});
+    process_.start(QStringLiteral("/usr/bin/python3"), args);
     if (!process_.waitForStarted(10000))
         throw std::runtime_error("cannot start the FTP server: " + process_.errorString().toStdString());
     // The launcher prints its port once it accepts connections.
@@ -40,7 +48,11 @@ FtpTestServer::~FtpTestServer()
 
 FtpAccount FtpTestServer::account() const
 {
-    return {QStringLiteral("127.0.0.1"), port_, user, password};
+    FtpAccount account{QStringLiteral("127.0.0.1"), port_, user, password, tls_, {}};
+    if (tls_ == FtpAccount::Tls::Required)
+        account.certificatePins << FtpTls::publicKeyPin(
+            TestCertificates::shared().identity(TestCertificates::Kind::Localhost).certificate);
+    return account;
 }
 
 QStringList FtpTestServer::storedNames() const

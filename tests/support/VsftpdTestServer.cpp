@@ -1,5 +1,8 @@
 #include "support/VsftpdTestServer.h"
 
+#include "report/FtpTls.h"
+#include "support/TestCertificates.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,7 +34,6 @@ const QString shippedDropIn = QStringLiteral(QUORVEL_DEPLOY_DIR "/vsftpd.service
 // the test's service names its own.
 const QByteArray installedPasswordFile("@CONFIG@/ftp-passwd");
 const QString user = QStringLiteral("reporter");
-const QString password = QStringLiteral("drop-box;2018");
 // A system user of every Debian machine whose home folder exists.
 const QString guestUser = QStringLiteral("daemon");
 const uid_t guestUid = 1;
@@ -99,7 +102,7 @@ VsftpdTestServer::PamService::~PamService()
     QFile::remove(path_);
 }
 
-VsftpdTestServer::VsftpdTestServer()
+VsftpdTestServer::VsftpdTestServer(QString password) : password_(std::move(password))
 {
     if (::geteuid() != 0)
         fail(QStringLiteral("vsftpd runs as root; run the live tests as root"));
@@ -149,7 +152,7 @@ void VsftpdTestServer::prepareFolders() const
     setOwnerAndMode(reportFolder(), guestUid, reportServerGroup, 02310);
 
     crypt_data data{};
-    const char* hash = ::crypt_r(password.toUtf8().constData(), "$6$quorveltest$", &data);
+    const char* hash = ::crypt_r(password_.toUtf8().constData(), "$6$quorveltest$", &data);
     if (hash == nullptr || hash[0] != '$')
         fail(QStringLiteral("crypt_r cannot hash the password"));
     writeFile(dir.filePath(QStringLiteral("ftp-passwd")), user.toUtf8() + ':' + hash + '\n',
@@ -174,6 +177,8 @@ void VsftpdTestServer::start(const QString& pamService)
         QStringLiteral("vsftpd_log_file=") + dir_.filePath(QStringLiteral("vsftpd.log")),
         QStringLiteral("guest_username=") + guestUser,
         QStringLiteral("pam_service_name=") + pamService,
+        QStringLiteral("rsa_cert_file=") + certificate().certificateFile,
+        QStringLiteral("rsa_private_key_file=") + certificate().keyFile,
     };
     QStringList arguments{config};
     for (const QString& option : overrides)
@@ -208,7 +213,13 @@ void VsftpdTestServer::start(const QString& pamService)
 
 FtpAccount VsftpdTestServer::account() const
 {
-    return FtpAccount{QStringLiteral("127.0.0.1"), port_, user, password};
+    return FtpAccount{QStringLiteral("127.0.0.1"), port_, user, password_, FtpAccount::Tls::Required,
+                      {FtpTls::publicKeyPin(certificate().certificate)}};
+}
+
+const TestCertificates::Identity& VsftpdTestServer::certificate()
+{
+    return TestCertificates::shared().identity(TestCertificates::Kind::Localhost);
 }
 
 QString VsftpdTestServer::root() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/FtpAccount.h"
+#include "support/TestCertificates.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -22,7 +23,9 @@
 // - guest_username: "daemon", a system user present on every Debian machine whose
 //   home exists (vsftpd changes into it before the jail), in place of quorvel-ftp;
 // - pam_service_name: a PAM service of this run, /etc/pam.d/quorvel-test-<random>,
-//   the shipped one pointed at a password file in the temporary folder.
+//   the shipped one pointed at a password file in the temporary folder;
+// - rsa_cert_file, rsa_private_key_file: the tests' localhost certificate
+//   (TestCertificates), which the account pins. TLS stays required as shipped.
 // vsftpd runs under the file size limit of the shipped systemd drop-in
 // (deploy/vsftpd.service.d/quorvel.conf, LimitFSIZE=).
 // The PAM service file is the one thing written outside the temporary folder; it is
@@ -33,13 +36,16 @@ class VsftpdTestServer {
 public:
     // Raises std::runtime_error, saying why, when the server cannot be started (not
     // root, vsftpd or pam_pwdfile missing, vsftpd refusing its configuration).
-    VsftpdTestServer();
+    explicit VsftpdTestServer(QString password = QStringLiteral("drop-box;2018"));
     ~VsftpdTestServer();
     VsftpdTestServer(const VsftpdTestServer&) = delete;
     VsftpdTestServer& operator=(const VsftpdTestServer&) = delete;
 
-    // Host, port, user name and password of the upload account.
+    // Host, port, user name and password of the upload account, TLS required and the
+    // server's certificate pinned.
     FtpAccount account() const;
+    // The certificate and key the server presents.
+    static const TestCertificates::Identity& certificate();
     // The jail: what the report server takes as its root folder.
     QString root() const;
     // ROOT/httpdocs/quorvel, where uploads land.
@@ -73,6 +79,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<PamService> pam_;
+    QString password_;
     QProcess process_;
     QByteArray output_;
     quint16 port_ = 0;

@@ -37,12 +37,21 @@ build_and_package() {
     # scripts/test.sh installs them before it starts this beside its own apt-get run.
     [ "${QUORVEL_PACKAGES_READY:-}" = yes ] || "$root/scripts/packages.sh" windows
 
+    # libpq needs neither OpenSSL nor Qt: it is built beside them, where its configure
+    # script, which keeps one core busy for a minute and a half, fills what their builds
+    # leave idle, and nothing is left to build after Qt. Should OpenSSL or Qt fail, it
+    # finishes into the cache all the same.
+    step "libpq for Windows, beside OpenSSL and Qt"
+    mkdir -p "$build"
+    "$root/scripts/windows/build-libpq.sh" >"$build/libpq-folder" &
+    libpq_pid=$!
     step "OpenSSL for Windows"
     openssl=$("$root/scripts/windows/build-openssl.sh")
     step "Qt for Windows"
     qt=$("$root/scripts/windows/build-qt.sh" "$openssl")
-    step "libpq for Windows"
-    libpq=$("$root/scripts/windows/build-libpq.sh")
+    step "waiting for libpq for Windows"
+    wait "$libpq_pid" || { echo "building libpq for Windows failed" >&2; exit 1; }
+    libpq=$(cat "$build/libpq-folder")
 
     step "cross build"
     QUORVEL_WINDOWS_QT="$qt" QUORVEL_WINDOWS_OPENSSL="$openssl" QUORVEL_WINDOWS_LIBPQ="$libpq" cmake -S "$root" --preset windows

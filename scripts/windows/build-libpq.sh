@@ -36,7 +36,13 @@ mkdir -p "$prefix"
     dpkg-source -x "${package}"_*.dsc source >/dev/null
     cd source
     ./configure "${options[@]}" >&2
-    make -C src/interfaces/libpq -j"$jobs" >&2
+    # libpq.dll links the front-end variants of PostgreSQL's port and common libraries
+    # (those for libraries and those for programs). Left to itself, its makefile builds
+    # the server's variant of each too: a third of the compiling.
+    make -C src/backend generated-headers >&2
+    make -C src/port -j"$jobs" libpgport_shlib.a libpgport.a >&2
+    make -C src/common -j"$jobs" libpgcommon_shlib.a libpgcommon.a >&2
+    make -C src/interfaces/libpq -j"$jobs" SHLIB_PREREQS= >&2
     cp src/interfaces/libpq/libpq.dll "$prefix/"
     cp COPYRIGHT "$prefix/COPYRIGHT.libpq"
     mkdir "$prefix/include"

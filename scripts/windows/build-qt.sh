@@ -25,13 +25,20 @@ openssl=${1:?usage: build-qt.sh OPENSSL_FOLDER}
 qt_version=$(debian_upstream_version "$(dpkg-query -W -f='${Version}' qt6-base-dev)")
 
 options=(-release -opensource -confirm-license -nomake examples -nomake tests
+         # Smaller code, not faster: the program's own work is PostgreSQL's and the
+         # network's, and a window of a few fields is drawn in no time at any level. GCC
+         # compiles for size in about three quarters of the time it takes at -O3, which
+         # Qt's Core and Gui otherwise get, and the DLLs shrink too.
+         -optimize-size
          # Bundled third-party code, so the DLLs need nothing Windows lacks.
          -qt-zlib -qt-pcre -qt-libpng
          # Nothing the program uses; each would cost build time.
          -no-opengl -no-dbus -no-icu -no-zstd -no-libjpeg -no-gif
          -no-feature-sql -no-feature-xml -no-feature-concurrent -no-feature-printsupport
          -no-feature-vulkan -no-freetype -no-feature-http -no-feature-networkdiskcache
-         -no-feature-dtls -no-feature-ocsp
+         -no-feature-dtls -no-feature-ocsp -no-feature-gestures -no-feature-filesystemmodel
+         # Image formats of more than 8 bits a channel, which only images of that depth need.
+         -no-feature-raster-64bit -no-feature-raster-fp
          -no-feature-localserver -no-feature-dnslookup -no-feature-networklistmanager
          -no-feature-tuiotouch -no-feature-sessionmanager -no-feature-systemtrayicon
          -no-feature-pdf -no-feature-movie -no-feature-undocommand -no-feature-syntaxhighlighter
@@ -41,7 +48,11 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          -no-feature-fontcombobox -no-feature-dial -no-feature-lcdnumber -no-feature-splashscreen
          -no-feature-toolbox -no-feature-keysequenceedit -no-feature-columnview -no-feature-datawidgetmapper
          -no-feature-colordialog -no-feature-fontdialog -no-feature-filedialog -no-feature-wizard
-         -no-feature-errormessage
+         # (Not the table and tree views: the Windows style draws them apart, in code that
+         # does not compile without them.)
+         -no-feature-errormessage -no-feature-treewidget -no-feature-tablewidget -no-feature-listwidget
+         -no-feature-textbrowser -no-feature-datetimeedit
+         -no-feature-undoview -no-feature-commandlinkbutton
          # Styles the program does not choose: it takes Windows' own, and sets no style sheet.
          -no-feature-style-fusion -no-feature-style-stylesheet
          # The program's texts are Portuguese, in Latin script, which needs no shaping: text
@@ -56,8 +67,8 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # pointer messages stays.
          -no-feature-tabletevent
          # TLS through the OpenSSL DLLs beside the program, linked, so that Windows' loader
-         # takes them from the program's folder before any other.
-         -openssl-linked)
+         # takes them from the program's folder before any other. Not Schannel: see above.
+         -openssl-linked -no-feature-schannel)
 
 # The OpenSSL to link. CMake's FindOpenSSL takes a MinGW build's libraries from LIB_EAY
 # and SSL_EAY, and would not look outside the MinGW sysroot for them.

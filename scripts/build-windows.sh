@@ -38,9 +38,9 @@ build_and_package() {
     [ "${QUORVEL_PACKAGES_READY:-}" = yes ] || "$root/scripts/packages.sh" windows
 
     # libpq needs neither OpenSSL nor Qt: it is built beside them, where its configure
-    # script, which keeps one core busy for a minute and a half, fills what their builds
-    # leave idle, and nothing is left to build after Qt. Should OpenSSL or Qt fail, it
-    # finishes into the cache all the same.
+    # script, which runs on one core, fills what their builds leave idle, and nothing is
+    # left to build after Qt. Should OpenSSL or Qt fail, it finishes into the cache all
+    # the same.
     step "libpq for Windows, beside OpenSSL and Qt"
     mkdir -p "$build"
     "$root/scripts/windows/build-libpq.sh" >"$build/libpq-folder" &

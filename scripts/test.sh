@@ -4,9 +4,9 @@
 # 1. the ordinary build, with warnings as errors, and every test on it; then the
 #    report's live suites against PostgreSQL 10, 12, 16 and 18 besides Debian's 15
 #    (scripts/test-pg-versions.sh), on a whole run only;
-# 2. a second build of the whole suite with AddressSanitizer (LeakSanitizer on) and
-#    UndefinedBehaviorSanitizer, and every test on it again;
-# 3. the libFuzzer programs of tests/fuzz, built with clang, each given
+# 2. a second build of the whole suite, with clang, AddressSanitizer (LeakSanitizer on)
+#    and UndefinedBehaviorSanitizer, and every test on it again;
+# 3. the libFuzzer programs of tests/fuzz, from that same build, each given
 #    $QUORVEL_FUZZ_SECONDS (default 30) of a core on a copy of its corpus; any crash fails;
 # 4. the Windows program cross-built with MinGW-w64 and packaged (scripts/build-windows.sh:
 #    Qt, OpenSSL and libpq for Windows are built once and kept in ~/.cache/quorvel), its test
@@ -22,7 +22,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 sanitize_build="$root/build-sanitize"
-fuzz_build="$root/build-fuzz"
 logs="$root/build-logs"
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
@@ -63,15 +62,12 @@ run_ctest() {
     (cd "$1" && ctest --output-on-failure --no-tests=error --timeout 600 --parallel 2 "${@:2}")
 }
 
+# The tests and the fuzz programs, from one build: what the tests need only (the
+# benchmarks are built, and compiled, by the ordinary build), each file of the libraries
+# and programs compiled on its own.
 sanitizer_build() {
-    step "sanitizer build"
-    # What the tests need only: the benchmarks are built, and compiled, by the ordinary build.
     cmake -S "$root" --preset sanitize
     cmake --build "$sanitize_build" --parallel 2
-    step "fuzz build"
-    cmake -S "$root" --preset fuzz
-    # It compiles each file on its own: the report server's too, which no fuzz program links.
-    cmake --build "$fuzz_build" --parallel 2 --target quorvel_fuzz_programs quorvel_server
 }
 
 # Runs every fuzz program at once, each on a copy of its corpus, for as long as gives
@@ -85,11 +81,11 @@ fuzz() {
     step "fuzzing ${#sources[@]} programs for ${seconds}s"
     for source in "${sources[@]}"; do
         name=$(basename "$source" _fuzz.cpp)
-        rm -rf "$fuzz_build/corpus-$name"
-        mkdir "$fuzz_build/corpus-$name"
-        if [ -d "$root/tests/fuzz/corpus/$name" ]; then cp -R "$root/tests/fuzz/corpus/$name/." "$fuzz_build/corpus-$name/"; fi
-        # A crash leaves its input in the fuzz build folder, named in the output.
-        (cd "$fuzz_build" && exec "$fuzz_build/tests/fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=10 \
+        rm -rf "$sanitize_build/corpus-$name"
+        mkdir "$sanitize_build/corpus-$name"
+        if [ -d "$root/tests/fuzz/corpus/$name" ]; then cp -R "$root/tests/fuzz/corpus/$name/." "$sanitize_build/corpus-$name/"; fi
+        # A crash leaves its input in the build folder, named in the output.
+        (cd "$sanitize_build" && exec "$sanitize_build/tests/fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=10 \
             -rss_limit_mb=2048 -print_final_stats=1 "corpus-$name") >"$logs/fuzz-$name.log" 2>&1 &
         pids+=($!)
     done
@@ -97,7 +93,7 @@ fuzz() {
         name=$(basename "${sources[$i]}" _fuzz.cpp)
         if wait "${pids[$i]}"; then
             echo "$name: $(grep -h '^stat::number_of_executed_units' "$logs/fuzz-$name.log" | tr -s ' ')"
-            rm -rf "$fuzz_build/corpus-$name"
+            rm -rf "$sanitize_build/corpus-$name"
         else
             tail -n 40 "$logs/fuzz-$name.log"
             failed+=("$name")
@@ -141,7 +137,7 @@ fi
 
 wait_for sanitizer-build "$sanitizer_build_pid"
 step "tests under the sanitizers"
-# The fuzz programs are built with the sanitizers too, and run with the same options.
+# The fuzz programs run with the same options as the tests.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest "$sanitize_build" "$@"

@@ -14,7 +14,7 @@ constexpr int left = 52;  // room for the scale's numbers
 constexpr int top = 30;   // room for the legend and the tallest bar's value
 constexpr int plot = 180; // height of the tallest possible bar
 constexpr int slot = 30;  // width given to each bar
-constexpr int bar = 20;
+constexpr int barWidth = 20;
 constexpr int bottom = 34; // the day and the day of the week
 constexpr int right = 12;
 constexpr int digitWidth = 6; // of the values' bold 10-unit digits, dots included, about
@@ -25,7 +25,7 @@ constexpr int label = 270;  // room for the names, right-aligned against the bar
 constexpr int plot = 580;   // length of the longest possible bar
 constexpr int valueRoom = 70;
 constexpr int line = 22;
-constexpr int bar = 14;
+constexpr int barHeight = 14;
 constexpr int top = 6;
 constexpr int bottom = 24; // the scale's numbers
 constexpr qsizetype longestLabel = 40;
@@ -231,12 +231,12 @@ void BarChart::writeColumns(HtmlWriter& page) const
         const Bar& bar = bars_[static_cast<std::size_t>(i)];
         weekend = weekend || bar.shade != Shade::Weekday;
         const qint64 length = lengthOf(bar.value, topValue, plot);
-        const int x = left + i * slot + (slot - columns::bar) / 2;
+        const int x = left + i * slot + (slot - barWidth) / 2;
         const int middle = left + i * slot + slot / 2;
         page.raw(u"<g>");
         writeBarTitle(page, bar);
         if (length > 0) {
-            writeRect(page, x, baseline - length, columns::bar, length, bar.shade);
+            writeRect(page, x, baseline - length, barWidth, length, bar.shade);
             writeColumnValue(page, bar.value, middle, baseline - length - 4, upright);
         }
         openText(page, u"eixo meio", middle, baseline + 14).text(bar.label).raw(u"</text></g>");
@@ -268,8 +268,8 @@ void BarChart::writeRows(HtmlWriter& page) const
     for (int i = 0; i < count; ++i) {
         const Bar& bar = bars_[static_cast<std::size_t>(i)];
         const qint64 length = lengthOf(bar.value, topValue, plot);
-        const int y = top + i * line + (line - rows::bar) / 2;
-        const int textY = y + rows::bar - 3;
+        const int y = top + i * line + (line - barHeight) / 2;
+        const int textY = y + barHeight - 3;
         QStringView shown = bar.label;
         if (shown.size() > longestLabel) {
             qsizetype cut = longestLabel - 1;
@@ -284,7 +284,7 @@ void BarChart::writeRows(HtmlWriter& page) const
             page.raw(u"…");
         page.raw(u"</text>");
         if (length > 0)
-            writeRect(page, label, y, length, rows::bar, bar.shade);
+            writeRect(page, label, y, length, barHeight, bar.shade);
         openText(page, u"valor", label + length + 5, textY).number(bar.value).raw(u"</text></g>");
     }
     page.raw(u"</svg></figure>\n");

@@ -60,9 +60,9 @@ QString ServerOptions::helpText()
 ServerOptions ServerOptions::parse(const QStringList& args)
 {
     ServerOptions options;
-    const auto refuse = [&options](const QString& error) {
+    const auto refuse = [&options](const QString& why) {
         options.action = Action::Refuse;
-        options.error = error;
+        options.error = why;
         return options;
     };
     for (qsizetype i = 0; i < args.size(); ++i) {

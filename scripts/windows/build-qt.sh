@@ -42,6 +42,9 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          -no-feature-localserver -no-feature-dnslookup -no-feature-networklistmanager
          -no-feature-tuiotouch -no-feature-sessionmanager -no-feature-systemtrayicon
          -no-feature-pdf -no-feature-movie -no-feature-undocommand -no-feature-syntaxhighlighter
+         # (Not drag and drop: Qt 6.4's QApplication does not compile without it.)
+         -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-filesystemwatcher
+         -no-feature-mimetype -no-feature-picture -no-feature-ico
          -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
          # Widgets and dialogs the program has none of.
          -no-feature-graphicsview -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget
@@ -52,7 +55,7 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # does not compile without them.)
          -no-feature-errormessage -no-feature-treewidget -no-feature-tablewidget -no-feature-listwidget
          -no-feature-textbrowser -no-feature-datetimeedit
-         -no-feature-undoview -no-feature-commandlinkbutton
+         -no-feature-undoview -no-feature-commandlinkbutton -no-feature-whatsthis -no-feature-effects
          # Styles the program does not choose: it takes Windows' own, and sets no style sheet.
          -no-feature-style-fusion -no-feature-style-stylesheet
          # The program's texts are Portuguese, in Latin script, which needs no shaping: text
@@ -70,6 +73,13 @@ options=(-release -opensource -confirm-license -nomake examples -nomake tests
          # takes them from the program's folder before any other. Not Schannel: see above.
          -openssl-linked -no-feature-schannel)
 
+# What qtbase builds whatever the options and the program never ships, as FOLDER:SUBFOLDER
+# (an add_subdirectory taken out of FOLDER/CMakeLists.txt): the minimal platform
+# plugin, the framebuffer and device-discovery support that only Linux's platform
+# plugins link, and the TLS back end that only reads certificates.
+left_out=(src/plugins/platforms:minimal src/platformsupport:devicediscovery
+          src/platformsupport:fbconvenience src/plugins/tls:certonly)
+
 # The OpenSSL to link. CMake's FindOpenSSL takes a MinGW build's libraries from LIB_EAY
 # and SSL_EAY, and would not look outside the MinGW sysroot for them.
 cmake_options=(-DOPENSSL_INCLUDE_DIR="$openssl/include"
@@ -78,7 +88,7 @@ cmake_options=(-DOPENSSL_INCLUDE_DIR="$openssl/include"
 
 prefix_of() {
     local hash
-    hash=$( { echo "$1"; printf '%s\n' "${options[@]}" "${cmake_options[@]}"; cat "$here/mingw-w64.cmake"; } \
+    hash=$( { echo "$1"; printf '%s\n' "${options[@]}" "${cmake_options[@]}" "${left_out[@]}"; cat "$here/mingw-w64.cmake"; } \
            | sha256sum | cut -c1-12)
     echo "$cache/qt-$qt_version-mingw-$hash"
 }
@@ -90,6 +100,12 @@ reuse_or_take "$work" qt6-base "$qt_version"
 # errexit off, and carry on past a failed step.
 (
     dpkg-source -x qt6-base_*.dsc qtbase >/dev/null
+    for entry in "${left_out[@]}"; do
+        lists="qtbase/${entry%%:*}/CMakeLists.txt" line="^[[:space:]]*add_subdirectory\(${entry#*:}\)[[:space:]]*\$"
+        # Another Qt release may lay its folders out otherwise: then this says so.
+        grep -qE "$line" "$lists" || { echo "no add_subdirectory(${entry#*:}) in $lists" >&2; exit 1; }
+        grep -vE "$line" "$lists" >"$lists.new" && mv "$lists.new" "$lists"
+    done
     # qt-cmake of the installed Qt names the toolchain file by its path: it lives in the
     # prefix, beside what it built.
     mkdir -p "$prefix"

@@ -13,6 +13,27 @@ quorvel_cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
 # download Mono and Gecko, which the program uses neither of.
 quiet_wine() { export WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="; }
 
+# start_xvfb FOLDER: an X display of the caller's own, exported as DISPLAY, with its
+# server's process in xvfb_pid for the caller to stop; the display's number is written
+# to FOLDER/display. Fails if no number comes within xvfb_start_seconds.
+# -noreset: by default the server resets whenever its last client leaves, and drops a
+# client that connects while it does; a program starting while xdotool polls for its
+# window then fails at random with "could not connect to display".
+xvfb_start_seconds=10
+start_xvfb() {
+    local number_file="$1/display" deadline=$((SECONDS + xvfb_start_seconds))
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+    xvfb_pid=$!
+    until grep -q '[0-9]' "$number_file"; do
+        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            echo "Xvfb gave no display number within $xvfb_start_seconds s" >&2
+            return 1
+        fi
+        sleep 0.2
+    done
+    export DISPLAY=":$(head -n 1 "$number_file")"
+}
+
 # install_page_checkers FOLDER: the outside checkers of the report pages (the W3C Nu
 # HTML checker, axe-core, Lighthouse, puppeteer-core to drive Debian's Chromium), at the
 # versions tests/server/page-checkers' lock file names, into FOLDER/node_modules: never

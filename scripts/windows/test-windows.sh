@@ -37,10 +37,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 20); do grep -q '[0-9]' "$scratch/display" && break; sleep 0.5; done
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+start_xvfb "$scratch"
 
 # A new Wine prefix for this run, so nothing of an earlier one (settings, installed
 # programs) plays a part.

@@ -15,6 +15,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+source "$root/scripts/lib.sh"
 : "${QUORVEL_BUILD_DIR:?names the build folder with Quorvel and quorvel-server}"
 
 # Longest waits, in seconds: the window (the demonstration database loads first), a
@@ -82,11 +83,7 @@ message_up() { [ -n "$(other_window "$1")" ]; }
 listening_on_5433 && fail "port 5433 is taken: the demonstration would use what listens there"
 
 # A display of our own.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-await 10 "Xvfb gave no display number" grep -q '[0-9]' "$scratch/display"
-DISPLAY=":$(head -n 1 "$scratch/display")"
-export DISPLAY
+start_xvfb "$scratch" || fail "no display"
 
 # A person without settings, whose browser only remembers what it was asked to open.
 mkdir "$scratch/home"

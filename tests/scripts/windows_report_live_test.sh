@@ -75,10 +75,7 @@ await() {
 export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 locale -a | grep -qi '^pt_BR\.utf-\?8$' || fail "the pt_BR.UTF-8 locale is missing (localedef -i pt_BR -f UTF-8 pt_BR.UTF-8)"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
-xvfb_pid=$!
-await 10 "Xvfb gave no display number" grep -q '[0-9]' "$scratch/display"
-export DISPLAY=":$(head -n 1 "$scratch/display")"
+start_xvfb "$scratch" || fail "no display"
 
 # The browser: whatever the program asks to open is written down.
 mkdir "$scratch/bin"

@@ -2,6 +2,7 @@
 
 #include "app/BoxText.h"
 #include "app/CentredMessageBox.h"
+#include "app/WaitCursor.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -21,6 +22,7 @@ void ErrorBoxDisplay::showError(const QString& text)
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QWidget* owner = QApplication::activeWindow();
+    const WaitCursor::Lifted whileShown;
 #ifdef Q_OS_WIN
     // The system's own message box; without an owner it still disables every window
     // of the program while it is open.

@@ -2,6 +2,7 @@
 
 #include "app/BoxText.h"
 #include "app/CentredMessageBox.h"
+#include "app/WaitCursor.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ MessageBoxDisplay::MessageBoxDisplay(QString title) : title_(std::move(title)) {
 
 void MessageBoxDisplay::showMessage(const QString& text)
 {
+    const WaitCursor::Lifted whileShown;
 #ifdef Q_OS_WIN
     if (showTaskDialog(QApplication::activeWindow(), title_, boxText(text)))
         return;

@@ -5,6 +5,7 @@
 #include "app/FormLabel.h"
 #include "app/HandlerGuard.h"
 #include "app/LabeledEdit.h"
+#include "app/WaitCursor.h"
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
 #include "common/Version.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLayout>
 #include <QLocale>
 #include <QMenuBar>
@@ -71,6 +74,12 @@ TForm1::TForm1(Services services, QWidget* parent)
       services_(std::move(services))
 {
     conexao.settings.Password = services_.settings.databasePassword;
+    // The program has one thread and its commands block it: while one waits on the
+    // database or the FTP server, the window still repaints, and takes no input until
+    // the command ends.
+    const auto repaint = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    conexao.setWhileWaiting(repaint);
+    ftp.setWhileWaiting(repaint);
     ftp.setAccount(services_.settings.ftpAccount());
     if (!services_.connect)
         services_.connect = [this](const QString& ip, const QString& port) { runConnect(ip, port); };
@@ -214,7 +223,10 @@ void TForm1::runReport(const QString& month, const QString& year)
 
 void TForm1::Button4Click()
 {
-    runGuarded(services_.errors, [this] { services_.report(edMes->currentText(), edAno->currentText()); });
+    runGuarded(services_.errors, [this] {
+        const WaitCursor working;
+        services_.report(edMes->currentText(), edAno->currentText());
+    });
 }
 
 void TForm1::Label1Click()
@@ -224,7 +236,10 @@ void TForm1::Label1Click()
 
 void TForm1::ConectarClick()
 {
-    runGuarded(services_.errors, [this] { services_.connect(edIp->text(), edPorta->text()); });
+    runGuarded(services_.errors, [this] {
+        const WaitCursor working;
+        services_.connect(edIp->text(), edPorta->text());
+    });
 }
 
 void TForm1::NotasdaVerso1Click()

@@ -32,21 +32,22 @@ bool resolve(LoadedLibrary* library, const char* name, F& target)
 
 bool resolveAll(LoadedLibrary* library, PgApi& api)
 {
-    return resolve(library, "PQconnectdb", api.connectdb) && resolve(library, "PQstatus", api.status)
-        && resolve(library, "PQerrorMessage", api.errorMessage) && resolve(library, "PQfinish", api.finish)
-        && resolve(library, "PQclientEncoding", api.clientEncoding)
+    return resolve(library, "PQconnectStart", api.connectStart) && resolve(library, "PQconnectPoll", api.connectPoll)
+        && resolve(library, "PQstatus", api.status) && resolve(library, "PQerrorMessage", api.errorMessage)
+        && resolve(library, "PQfinish", api.finish) && resolve(library, "PQclientEncoding", api.clientEncoding)
         && resolve(library, "pg_encoding_to_char", api.encodingToChar)
-        && resolve(library, "PQprepare", api.prepare) && resolve(library, "PQexecPrepared", api.execPrepared)
-        && resolve(library, "PQexec", api.exec) && resolve(library, "PQresultStatus", api.resultStatus)
-        && resolve(library, "PQclear", api.clear) && resolve(library, "PQntuples", api.ntuples)
-        && resolve(library, "PQnfields", api.nfields) && resolve(library, "PQfname", api.fname)
-        && resolve(library, "PQgetvalue", api.getvalue) && resolve(library, "PQgetlength", api.getlength)
-        && resolve(library, "PQgetisnull", api.getisnull)
+        && resolve(library, "PQsendPrepare", api.sendPrepare)
+        && resolve(library, "PQsendQueryPrepared", api.sendQueryPrepared)
+        && resolve(library, "PQresultStatus", api.resultStatus) && resolve(library, "PQclear", api.clear)
+        && resolve(library, "PQntuples", api.ntuples) && resolve(library, "PQnfields", api.nfields)
+        && resolve(library, "PQfname", api.fname) && resolve(library, "PQgetvalue", api.getvalue)
+        && resolve(library, "PQgetlength", api.getlength) && resolve(library, "PQgetisnull", api.getisnull)
         && resolve(library, "PQresultErrorField", api.resultErrorField)
         && resolve(library, "PQsetnonblocking", api.setnonblocking) && resolve(library, "PQsendQuery", api.sendQuery)
         && resolve(library, "PQflush", api.flush) && resolve(library, "PQsocket", api.socket)
         && resolve(library, "PQconsumeInput", api.consumeInput) && resolve(library, "PQisBusy", api.isBusy)
-        && resolve(library, "PQgetResult", api.getResult);
+        && resolve(library, "PQgetResult", api.getResult) && resolve(library, "PQgetCancel", api.getCancel)
+        && resolve(library, "PQcancel", api.cancel) && resolve(library, "PQfreeCancel", api.freeCancel);
 }
 
 [[noreturn]] void failLoading(const QString& tried)

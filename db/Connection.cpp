@@ -6,18 +6,17 @@
 #include "db/ConnectionListener.h"
 #include "db/ConnectionString.h"
 #include "db/PgHandles.h"
+#include "db/SocketWait.h"
 #include "db/SqlFailure.h"
 
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <utility>
-
-#ifdef Q_OS_WIN
-#include <winsock2.h>
-#else
-#include <poll.h>
-#endif
 
 struct Connection::Server {
     std::shared_ptr<const PgApi> api;
@@ -31,42 +30,103 @@ namespace {
 
 // A server that vanished (lost power, a cable pulled) is noticed by TCP keepalives:
 // probes after 30 s of silence, every 10 s, given up after 3 unanswered, so a statement
-// waiting for it fails in about a minute instead of after the system's two hours.
-// Every client library since 9.0 knows these; tcp_user_timeout is left out because a
-// client library older than 12 refuses the whole connection string for it. The
-// connect itself has its limit in the connection string.
+// waiting for it fails in about a minute, inside the statement limit. Every client
+// library since 9.0 knows these; tcp_user_timeout is left out because a client library
+// older than 12 refuses the whole connection string for it.
 constexpr const char* deadPeerOptions = " keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3";
 
-// Waits until the socket is ready for `events` or the deadline passes; false when it
-// passed or the wait failed.
-bool waitForSocket(int socket, short events, const QDeadlineTimer& deadline)
+// Waits until the socket is ready for `event` or the deadline passes (false), calling
+// whileWaiting between slices of waitSliceMs. No socket (libpq has none at some steps
+// of a failing connect) counts as ready: libpq itself then says what went wrong.
+bool waitOn(int socket, SocketEvent event, const QDeadlineTimer& deadline, const std::function<void()>& whileWaiting)
 {
     if (socket < 0)
-        return false;
-#ifdef Q_OS_WIN
-    WSAPOLLFD entry{static_cast<SOCKET>(socket), events, 0};
-    const int ready = WSAPoll(&entry, 1, int(deadline.remainingTime()));
-#else
-    pollfd entry{socket, events, 0};
-    const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
-#endif
-    return ready > 0;
+        return true;
+    for (;;) {
+        const qint64 remaining = deadline.remainingTime(); // -1: no deadline
+        if (remaining == 0)
+            return false;
+        const qint64 slice = !whileWaiting ? remaining
+            : remaining < 0                ? qint64(Connection::waitSliceMs)
+                                           : std::min<qint64>(remaining, Connection::waitSliceMs);
+        if (socketReady(socket, event, int(slice)))
+            return true;
+        if (whileWaiting)
+            whileWaiting();
+    }
 }
 
-// The one place that accepts or rejects what the server answered to a statement:
-// `raw` (owned from here on, null when the library could not even build a result)
-// succeeded only with the `expected` status; otherwise the failure carries the
-// connection's error text and the server's SQLSTATE.
-SqlResult accepted(const std::shared_ptr<const PgApi>& api, PGconn* conn, const ClientEncoding& encoding,
-                   PGresult* raw, ExecStatusType expected)
+bool isFailure(ExecStatusType status)
 {
-    PgResultPtr result(raw, PgResultDeleter{api.get()});
-    if (result && api->resultStatus(result.get()) == expected)
-        return SqlResult(api, result.release());
-    const char* state = result ? api->resultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    const Failure failure = sqlFailure(*api, conn, &encoding);
-    return SqlResult(api->status(conn) == CONNECTION_BAD ? lostConnectionFailure(failure) : failure,
-                     QByteArray(state ? state : ""));
+    return status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR;
+}
+
+// Sends what libpq still holds of a statement and reads its whole answer: the first
+// failure among its results, else the last one (as PQexec chooses), into `answer`.
+// False when the deadline passed first. A connection that fails on the way ends the
+// answer early: libpq then gives a failed result, or none and the reason in its error
+// message.
+bool readAnswer(const PgApi& api, PGconn* conn, const QDeadlineTimer& deadline,
+                const std::function<void()>& whileWaiting, PgResultPtr& answer)
+{
+    const int socket = api.socket(conn);
+    // The server may have to be read before it takes more. A write that failed is
+    // told by what the server said before it went, so the answer is read all the same.
+    for (int pending; (pending = api.flush(conn)) > 0;) {
+        if (!waitOn(socket, SocketEvent::Either, deadline, whileWaiting))
+            return false;
+        if (!api.consumeInput(conn))
+            break;
+    }
+    bool failed = false;
+    for (;;) {
+        while (!api.isBusy(conn)) {
+            PgResultPtr result(api.getResult(conn), PgResultDeleter{&api});
+            if (!result)
+                return true;
+            if (!failed) {
+                failed = isFailure(api.resultStatus(result.get()));
+                answer = std::move(result);
+            }
+        }
+        if (!waitOn(socket, SocketEvent::Readable, deadline, whileWaiting))
+            return false;
+        // A failed read leaves libpq not busy, with the failure as the next result.
+        api.consumeInput(conn);
+    }
+}
+
+// Asks the server to cancel the statement in progress, waiting at most cancelLimitMs.
+// PQcancel has no limit of its own (it connects, sends, and reads until the server
+// closes), so it runs on a thread of its own that owns what it uses: a peer that never
+// answers keeps that thread waiting after we have given up on it, until the peer closes
+// or the process ends.
+void cancelStatement(const std::shared_ptr<const PgApi>& api, PGconn* conn, const std::function<void()>& whileWaiting)
+{
+    PGcancel* cancel = api->getCancel(conn);
+    if (!cancel)
+        return;
+    auto sent = std::make_shared<std::promise<void>>();
+    std::future<void> done = sent->get_future();
+    try {
+        std::thread([api, cancel, sent] {
+            char error[256];
+            api->cancel(cancel, error, int(sizeof error));
+            api->freeCancel(cancel);
+            sent->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the server connection ends without the cancel, and the
+        // server notices when the statement next writes to it.
+        api->freeCancel(cancel);
+        return;
+    }
+    const QDeadlineTimer deadline(Connection::cancelLimitMs);
+    while (done.wait_for(std::chrono::milliseconds(Connection::waitSliceMs)) != std::future_status::ready
+           && !deadline.hasExpired()) {
+        if (whileWaiting)
+            whileWaiting();
+    }
 }
 
 } // namespace
@@ -83,9 +143,34 @@ void Connection::open()
     if (isOpen())
         return;
     auto api = std::make_shared<const PgApi>(ClientLibrary::load(settings.LibLocation));
-    PgConnPtr conn(api->connectdb((connectionString(settings) + deadPeerOptions).constData()),
+    PgConnPtr conn(api->connectStart((connectionString(settings) + deadPeerOptions).constData()),
                    PgConnDeleter{api.get()});
-    if (!conn || api->status(conn.get()) != CONNECTION_OK)
+    if (!conn || api->status(conn.get()) == CONNECTION_BAD)
+        throw sqlFailure(*api, conn.get(), nullptr);
+    const QDeadlineTimer deadline(connectLimitMs);
+    // Before the first poll, libpq waits to write.
+    for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;
+         polling = api->connectPoll(conn.get())) {
+        SocketEvent event = SocketEvent::Either;
+        switch (polling) {
+        case PGRES_POLLING_FAILED:
+            throw sqlFailure(*api, conn.get(), nullptr);
+        case PGRES_POLLING_READING:
+            event = SocketEvent::Readable;
+            break;
+        case PGRES_POLLING_WRITING:
+            event = SocketEvent::Writable;
+            break;
+        case PGRES_POLLING_OK:
+        case PGRES_POLLING_ACTIVE:
+            // ACTIVE is no longer returned; OK ended the loop.
+            continue;
+        }
+        if (!waitOn(api->socket(conn.get()), event, deadline, whileWaiting_))
+            throw connectTimeoutFailure(connectLimitMs);
+    }
+    // Every statement from here on is sent and read without blocking on the socket.
+    if (api->setnonblocking(conn.get(), 1) != 0)
         throw sqlFailure(*api, conn.get(), nullptr);
     // The server chose the client encoding; the program takes it as it is.
     ClientEncoding encoding(QByteArray(api->encodingToChar(api->clientEncoding(conn.get()))));
@@ -100,8 +185,8 @@ void Connection::close() noexcept
     server_->closingDeadline.setRemainingTime(closingLimitMs);
     for (ConnectionListener* listener : listeners_)
         listener->connectionClosing();
-    // Saying goodbye must not block on a server that stopped reading either.
-    server_->api->setnonblocking(server_->conn.get(), 1);
+    // The connection is non-blocking: saying goodbye never waits on a server that
+    // stopped reading.
     server_.reset();
 }
 
@@ -110,64 +195,78 @@ const ClientEncoding& Connection::clientEncoding() const
     return server_->encoding;
 }
 
+// The one place that accepts or rejects what the server answered to a statement: it
+// succeeded only with the expected status; otherwise the failure carries the
+// connection's error text and the server's SQLSTATE.
+SqlResult Connection::answer(bool sent, Answer expected)
+{
+    // Owned here: closing at the limit ends the server connection under us.
+    const std::shared_ptr<const PgApi> api = server_->api;
+    PGconn* conn = server_->conn.get();
+    PgResultPtr result(nullptr, PgResultDeleter{api.get()});
+    if (sent && !readAnswer(*api, conn, QDeadlineTimer(statementLimitMs_), whileWaiting_, result)) {
+        cancelStatement(api, conn, whileWaiting_);
+        const Failure failure = statementTimeoutFailure(statementLimitMs_);
+        close();
+        return SqlResult(failure, QByteArray());
+    }
+    if (result) {
+        const ExecStatusType status = api->resultStatus(result.get());
+        if ((status == PGRES_COMMAND_OK && expected != Answer::Rows)
+            || (status == PGRES_TUPLES_OK && expected != Answer::Command))
+            return SqlResult(api, result.release());
+    }
+    const char* state = result ? api->resultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    const Failure failure = sqlFailure(*api, conn, &server_->encoding);
+    return SqlResult(api->status(conn) == CONNECTION_BAD ? lostConnectionFailure(failure) : failure,
+                     QByteArray(state ? state : ""));
+}
+
 SqlResult Connection::prepare(const QByteArray& name, const QByteArray& text, int parameterCount)
 {
+    if (!isOpen())
+        return SqlResult(notOpenFailure(), QByteArray());
     const Server& s = *server_;
-    return accepted(s.api, s.conn.get(), s.encoding,
-                    s.api->prepare(s.conn.get(), name.constData(), text.constData(), parameterCount, nullptr),
-                    PGRES_COMMAND_OK);
+    return answer(s.api->sendPrepare(s.conn.get(), name.constData(), text.constData(), parameterCount, nullptr) == 1,
+                  Answer::Command);
 }
 
 SqlResult Connection::executePrepared(const QByteArray& name, const std::vector<std::optional<QByteArray>>& parameters)
 {
+    if (!isOpen())
+        return SqlResult(notOpenFailure(), QByteArray());
     std::vector<const char*> values;
     values.reserve(parameters.size());
     for (const std::optional<QByteArray>& parameter : parameters)
         values.push_back(parameter ? parameter->constData() : nullptr);
     const Server& s = *server_;
-    return accepted(s.api, s.conn.get(), s.encoding,
-                    s.api->execPrepared(s.conn.get(), name.constData(), int(values.size()), values.data(), nullptr,
-                                        nullptr, 0),
-                    PGRES_TUPLES_OK);
+    return answer(s.api->sendQueryPrepared(s.conn.get(), name.constData(), int(values.size()), values.data(), nullptr,
+                                           nullptr, 0)
+                      == 1,
+                  Answer::Rows);
 }
 
 SqlResult Connection::execute(const QByteArray& text)
 {
+    if (!isOpen())
+        return SqlResult(notOpenFailure(), QByteArray());
     const Server& s = *server_;
-    PGresult* raw = s.api->exec(s.conn.get(), text.constData());
-    // A command answers without rows, a query with them: both are a success here.
-    const ExecStatusType expected
-        = raw && s.api->resultStatus(raw) == PGRES_COMMAND_OK ? PGRES_COMMAND_OK : PGRES_TUPLES_OK;
-    return accepted(s.api, s.conn.get(), s.encoding, raw, expected);
+    return answer(s.api->sendQuery(s.conn.get(), text.constData()) == 1, Answer::CommandOrRows);
 }
 
 void Connection::executeWhileClosing(const QByteArray& text) noexcept
 {
     const Server& s = *server_;
-    const PgApi& api = *s.api;
-    PGconn* conn = s.conn.get();
-    const QDeadlineTimer& deadline = s.closingDeadline;
-    if (deadline.hasExpired() || api.status(conn) != CONNECTION_OK || api.setnonblocking(conn, 1) != 0
-        || !api.sendQuery(conn, text.constData()))
+    if (s.closingDeadline.hasExpired() || s.api->status(s.conn.get()) != CONNECTION_OK
+        || !s.api->sendQuery(s.conn.get(), text.constData()))
         return;
-    const int socket = api.socket(conn);
-    for (int pending; (pending = api.flush(conn)) != 0;) {
-        // The server may have to be read before it takes more.
-        if (pending < 0 || !waitForSocket(socket, POLLIN | POLLOUT, deadline) || !api.consumeInput(conn))
-            return;
-    }
-    for (;;) {
-        while (!api.isBusy(conn)) {
-            PGresult* result = api.getResult(conn);
-            if (!result) {
-                api.setnonblocking(conn, 0);
-                return;
-            }
-            api.clear(result);
-        }
-        if (!waitForSocket(socket, POLLIN, deadline) || !api.consumeInput(conn))
-            return;
-    }
+    PgResultPtr ignored(nullptr, PgResultDeleter{s.api.get()});
+    readAnswer(*s.api, s.conn.get(), s.closingDeadline, {}, ignored);
+}
+
+void Connection::setWhileWaiting(std::function<void()> whileWaiting)
+{
+    whileWaiting_ = std::move(whileWaiting);
 }
 
 void Connection::bind(ConnectionListener* listener)

@@ -7,12 +7,6 @@
 
 namespace {
 
-// How long opening a connection may take, name lookup, TCP connect, TLS and login
-// together: an address that does not answer ends in an error the user can read instead
-// of a window frozen until the system gives up. Ten seconds leave a slow link and a busy
-// server room to answer; libpq counts the limit per address a host name resolves to.
-constexpr int connectLimitSeconds = 10;
-
 QString quoted(QString value)
 {
     value.replace(u'\\', QStringLiteral("\\\\"));
@@ -45,7 +39,6 @@ QByteArray connectionString(const ConnectionSettings& settings)
     const QString text = (isIPv4Address(settings.HostName) ? QStringLiteral("hostaddr=") : QStringLiteral("host="))
         + quoted(settings.HostName) + QStringLiteral(" port=") + quoted(QString::number(port))
         + QStringLiteral(" dbname=") + quoted(settings.Database) + QStringLiteral(" user=")
-        + quoted(settings.User) + QStringLiteral(" password=") + quoted(settings.Password)
-        + QStringLiteral(" connect_timeout=") + quoted(QString::number(connectLimitSeconds));
+        + quoted(settings.User) + QStringLiteral(" password=") + quoted(settings.Password);
     return text.toUtf8();
 }

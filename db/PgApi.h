@@ -6,15 +6,15 @@
 // ClientLibrary. Nothing else names libpq's symbols. Private to db/: no header that
 // other folders include may include this one.
 struct PgApi {
-    decltype(&PQconnectdb) connectdb = nullptr;
+    decltype(&PQconnectStart) connectStart = nullptr;
+    decltype(&PQconnectPoll) connectPoll = nullptr;
     decltype(&PQstatus) status = nullptr;
     decltype(&PQerrorMessage) errorMessage = nullptr;
     decltype(&PQfinish) finish = nullptr;
     decltype(&PQclientEncoding) clientEncoding = nullptr;
     decltype(&pg_encoding_to_char) encodingToChar = nullptr;
-    decltype(&PQprepare) prepare = nullptr;
-    decltype(&PQexecPrepared) execPrepared = nullptr;
-    decltype(&PQexec) exec = nullptr;
+    decltype(&PQsendPrepare) sendPrepare = nullptr;
+    decltype(&PQsendQueryPrepared) sendQueryPrepared = nullptr;
     decltype(&PQresultStatus) resultStatus = nullptr;
     decltype(&PQclear) clear = nullptr;
     decltype(&PQntuples) ntuples = nullptr;
@@ -31,4 +31,7 @@ struct PgApi {
     decltype(&PQconsumeInput) consumeInput = nullptr;
     decltype(&PQisBusy) isBusy = nullptr;
     decltype(&PQgetResult) getResult = nullptr;
+    decltype(&PQgetCancel) getCancel = nullptr;
+    decltype(&PQcancel) cancel = nullptr;
+    decltype(&PQfreeCancel) freeCancel = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -14,6 +15,7 @@
 #include <QNetworkProxy>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -122,16 +124,68 @@ qint64 unsent(const QTcpSocket& socket)
     return socket.bytesToWrite() + (tls != nullptr ? tls->encryptedBytesToWrite() : 0);
 }
 
+// Runs one of Qt's blocking waits, `wait` given a limit, until it succeeds, `done`
+// holds, or limitMs (negative: no limit) has passed. With whileWaiting it waits in
+// slices of FtpClient::waitSliceMs and calls it in between, so a window repaints
+// meanwhile; the socket may then make progress through the event loop, which `done`
+// sees. False at the limit (the socket's error then is SocketTimeoutError, as after
+// Qt's own wait) or on another failure of the socket.
+template <typename Done, typename Wait>
+bool waitFor(QAbstractSocket& socket, int limitMs, const std::function<void()>& whileWaiting, Done done, Wait wait)
+{
+    if (!whileWaiting)
+        return wait(limitMs);
+    const QDeadlineTimer deadline(limitMs);
+    for (;;) {
+        if (done())
+            return true;
+        const qint64 remaining = deadline.remainingTime();
+        if (wait(remaining < 0 ? FtpClient::waitSliceMs : int(std::min<qint64>(remaining, FtpClient::waitSliceMs))))
+            return true;
+        if (socket.error() != QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
+            return false;
+        whileWaiting();
+    }
+}
+
 // Waits until everything written to the socket has left it, each wait at most
 // limitMs without progress. Returns false on a time-out; raises other socket failures.
-bool flushed(QTcpSocket& socket, int limitMs)
+bool flushed(QTcpSocket& socket, int limitMs, const std::function<void()>& whileWaiting)
 {
-    while (unsent(socket) > 0) {
-        if (socket.waitForBytesWritten(limitMs))
+    for (qint64 left; (left = unsent(socket)) > 0;) {
+        if (waitFor(
+                socket, limitMs, whileWaiting, [&] { return unsent(socket) < left; },
+                [&](int ms) { return socket.waitForBytesWritten(ms); }))
             continue;
         if (socket.error() == QAbstractSocket::SocketTimeoutError)
             return false;
         throw winsockFailure(socket);
+    }
+    return true;
+}
+
+// Connecting cannot wait in slices of waitForConnected, which gives the attempt up when
+// its limit passes: between calls of whileWaiting the socket's own events carry the
+// attempt on, in a local event loop that takes no user input, a slice at a time. At the
+// limit, waitForConnected(0) gives the attempt up as a whole wait would.
+bool connected(QTcpSocket& socket, int limitMs, const std::function<void()>& whileWaiting)
+{
+    if (!whileWaiting)
+        return socket.waitForConnected(limitMs);
+    const QDeadlineTimer deadline(limitMs);
+    while (socket.state() != QAbstractSocket::ConnectedState) {
+        if (socket.state() == QAbstractSocket::UnconnectedState)
+            return false;
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining == 0)
+            return socket.waitForConnected(0);
+        QEventLoop slice;
+        QTimer::singleShot(remaining < 0 ? FtpClient::waitSliceMs : int(std::min<qint64>(remaining, FtpClient::waitSliceMs)),
+                           &slice, &QEventLoop::quit);
+        QObject::connect(&socket, &QAbstractSocket::connected, &slice, &QEventLoop::quit);
+        QObject::connect(&socket, &QAbstractSocket::errorOccurred, &slice, &QEventLoop::quit);
+        slice.exec(QEventLoop::ExcludeUserInputEvents);
+        whileWaiting();
     }
     return true;
 }
@@ -209,7 +263,7 @@ void FtpClient::connectToServer()
     repliesInStep_ = true;
     try {
         control_->connectToHost(address, account_.port);
-        if (!control_->waitForConnected(connectTimeoutMs_))
+        if (!connected(*control_, connectTimeoutMs_, whileWaiting_))
             throw winsockFailure(*control_);
         if (expect(Step::Greeting) == Verdict::Preliminary)
             expect(Step::Ready);
@@ -277,7 +331,7 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
     // the report there, and servers behind NAT often name an address we cannot reach.
     const std::unique_ptr<QTcpSocket> data = newSocket();
     data->connectToHost(control_->peerAddress(), dataPort);
-    if (!data->waitForConnected(connectTimeoutMs_))
+    if (!connected(*data, connectTimeoutMs_, whileWaiting_))
         throw winsockFailure(*data);
     expect(Step::Stor);
     if (usesTls()) {
@@ -297,14 +351,17 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
             break;
         }
         data->write(chunk);
-        if (!flushed(*data, readTimeoutMs_))
+        if (!flushed(*data, readTimeoutMs_, whileWaiting_))
             throw timedOut();
     }
     // Every byte has left. With TLS, the close says the file ended here (TLS's
     // close_notify); a server that drops the connection without its own close has
     // still had the whole file, and its reply says whether it took it.
     data->disconnectFromHost();
-    if (data->state() != QAbstractSocket::UnconnectedState && !data->waitForDisconnected(readTimeoutMs_))
+    if (data->state() != QAbstractSocket::UnconnectedState
+        && !waitFor(
+            *data, readTimeoutMs_, whileWaiting_, [&] { return data->state() == QAbstractSocket::UnconnectedState; },
+            [&](int ms) { return data->waitForDisconnected(ms); }))
         throw timedOut();
 
     expect(Step::Transfer);
@@ -329,7 +386,9 @@ void FtpClient::encrypt(QSslSocket& socket)
     // Here, right before the handshake: connecting forgets which errors to ignore.
     FtpTls::prepare(socket, account_);
     socket.startClientEncryption();
-    if (!socket.waitForEncrypted(readTimeoutMs_)) {
+    if (!waitFor(
+            socket, readTimeoutMs_, whileWaiting_, [&] { return socket.isEncrypted(); },
+            [&](int ms) { return socket.waitForEncrypted(ms); })) {
         throw FtpTls::handshakeFailure(socket, account_, socket.error() == QAbstractSocket::SocketTimeoutError);
     }
     if (std::optional<Failure> refused = FtpTls::acceptedPeer(socket, account_))
@@ -372,7 +431,7 @@ void FtpClient::send(const QByteArray& command)
     if (breaksTheLine(command))
         throw Failure(QStringLiteral("An FTP command contains a line break or a NUL character."));
     control_->write(command + "\r\n");
-    if (!flushed(*control_, readTimeoutMs_))
+    if (!flushed(*control_, readTimeoutMs_, whileWaiting_))
         throw timedOut();
 }
 
@@ -423,7 +482,9 @@ FtpReplyReader::Reply FtpClient::readReply()
             }
             const qint64 remaining = deadline.remainingTime();
             const int waitMs = remaining < 0 ? -1 : int(std::min<qint64>(remaining, INT_MAX));
-            if (!control_->waitForReadyRead(waitMs)) {
+            if (!waitFor(
+                    *control_, waitMs, whileWaiting_, [&] { return control_->bytesAvailable() > 0; },
+                    [&](int ms) { return control_->waitForReadyRead(ms); })) {
                 const QAbstractSocket::SocketError error = control_->error();
                 if (error == QAbstractSocket::SocketTimeoutError)
                     throw timedOut();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -67,6 +68,12 @@ public:
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
+    // Called about every waitSliceMs while a wait above goes on, so that a window can
+    // repaint meanwhile; it must not use this client. Empty (the default): each wait
+    // blocks in one piece.
+    void setWhileWaiting(std::function<void()> whileWaiting) { whileWaiting_ = std::move(whileWaiting); }
+    static constexpr int waitSliceMs = 50;
+
     void setAccount(FtpAccount account) { account_ = std::move(account); }
     const FtpAccount& account() const { return account_; }
     // Authorities trusted instead of the system's store; none (the default): the
@@ -119,6 +126,7 @@ private:
 
     FtpAccount account_;
     QList<QSslCertificate> trustedRoots_;
+    std::function<void()> whileWaiting_;
     int readTimeoutMs_;
     int connectTimeoutMs_;
 

@@ -1,10 +1,12 @@
 // The real message and error displays on the offscreen platform: what the box shows,
 // how it is dismissed, its modality and where it opens.
 #include "app/BoxText.h"
+#include "app/WaitCursor.h"
 #include "support/DisplayKind.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <ostream>
 
@@ -108,6 +111,33 @@ TEST_F(Displays, ErrorReleasesTheMouseGrabFirst)
 }
 
 // A server's refusal can be megabytes of anything: both boxes show the cut, cleaned text.
+// A command shows the wait cursor while it works; a box it shows waits for the user,
+// so it has the ordinary cursor, and the wait cursor is back once it is dismissed.
+TEST_F(Displays, ABoxShownDuringACommandLiftsTheWaitCursor)
+{
+    const auto shape = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+    };
+    for (const Kind kind : {Kind::Message, Kind::Error}) {
+        SCOPED_TRACE(kind == Kind::Message ? "message" : "error");
+        {
+            const WaitCursor working;
+            showAndInspect(kind, QStringLiteral("texto"), [&](QMessageBox& box) {
+                EXPECT_EQ(shape(), Qt::ArrowCursor);
+                box.accept();
+            });
+            EXPECT_EQ(shape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(shape(), std::nullopt);
+        // Outside a command a box leaves the cursor alone.
+        showAndInspect(kind, QStringLiteral("texto"), [&](QMessageBox& box) {
+            EXPECT_EQ(shape(), std::nullopt);
+            box.accept();
+        });
+    }
+}
+
 TEST_F(Displays, BoxesShowACutCleanedText)
 {
     QString text;

@@ -4,6 +4,7 @@
 #include "app/LabeledEdit.h"
 #include "app/Settings.h"
 #include "app/Unit1.h"
+#include "db/Connection.h"
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"
@@ -14,16 +15,44 @@
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QEvent>
+#include <QTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// Calls `painted` after each paint event of a widget.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<void()> painted) : painted_(std::move(painted))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> painted_;
+};
 
 const QString kSite = QStringLiteral("https://www.example.test");
 
@@ -124,32 +153,72 @@ TEST_F(MainWindowLive, FailuresReachTheErrorDisplayAndTheWindowGoesOn)
 }
 
 // Peers that never answer, as a firewall that drops packets or a hung server: both the
-// connect command and the report's own connect give up with the client library's text
-// instead of freezing the window.
+// connect command and the report's own connect give up at the connect limit with a
+// message saying what to check, instead of freezing the window.
 TEST_F(MainWindowLive, APeerThatNeverAnswersEndsInAnSqlError)
 {
     const SilentListener dropsPackets(SilentListener::Kind::AcceptsNothing);
     const SilentListener hung(SilentListener::Kind::NeverReplies);
+    const QString timedOut = QStringLiteral("SQL Error: tempo esgotado\nO servidor do banco de dados não respondeu em "
+                                            "10 segundos. Confira o IP e a porta e tente novamente.");
 
     form->edIp->setText(QStringLiteral("127.0.0.1"));
     for (const quint16 port : {dropsPackets.port(), hung.port()}) {
         form->edPorta->setText(QString::number(port));
         QTest::mouseClick(form->Conectar, Qt::LeftButton);
     }
-    ASSERT_EQ(errors.shown.size(), 2);
-    for (const QString& error : errors.shown) {
-        EXPECT_TRUE(error.startsWith(QStringLiteral("SQL Error: "))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QStringLiteral("timeout"))) << error.toStdString();
-    }
-
     form->conexao.settings.HostName = QStringLiteral("127.0.0.1");
     form->conexao.settings.Port = hung.port();
     report(QStringLiteral("05"), QStringLiteral("2018"));
-    ASSERT_EQ(errors.shown.size(), 3);
-    EXPECT_EQ(errors.shown[2], errors.shown[1]);
+    EXPECT_EQ(errors.shown, QStringList(3, timedOut));
 
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(server.storedNames().isEmpty());
+}
+
+// While a report waits on the database, here on a table another session has locked, the
+// window shows the wait cursor and still repaints; both end with the report.
+TEST_F(MainWindowLive, AReportWaitingOnTheDatabaseShowsTheWaitCursorAndRepaints)
+{
+    connectToCluster();
+    Connection locker;
+    locker.settings = form->conexao.settings;
+    locker.open();
+    ASSERT_TRUE(locker.execute("begin").succeeded());
+    ASSERT_TRUE(locker.execute("lock table tb_cds_visita_domiciliar in access exclusive mode").succeeded());
+    form->conexao.setStatementLimitForTests(1500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+
+    // The cursor of each paint of the window's face asked for while the report runs.
+    const auto cursorShape = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor ? std::optional(cursor->shape()) : std::nullopt;
+    };
+    std::vector<std::optional<Qt::CursorShape>> paintedWith;
+    bool asked = false;
+    PaintWatch watch(form->centralWidget(), [&] {
+        if (asked)
+            paintedWith.push_back(cursorShape());
+    });
+    // Asked for once the statement waits: only a window that handles its events
+    // meanwhile paints before the report ends.
+    QTimer::singleShot(300, form.get(), [&] {
+        asked = true;
+        form->centralWidget()->update();
+    });
+    report(QStringLiteral("05"), QStringLiteral("2018"));
+    const std::vector<std::optional<Qt::CursorShape>> duringTheReport = paintedWith;
+    asked = false;
+
+    EXPECT_EQ(errors.shown, QStringList{QStringLiteral(
+                                "SQL Error: tempo esgotado\nO banco de dados não respondeu em 2 segundos, e a consulta "
+                                "foi cancelada. O PEC pode estar processando ou atualizando o banco de dados: tente "
+                                "novamente mais tarde.")});
+    ASSERT_FALSE(duringTheReport.empty()) << "the window did not repaint while the statement waited";
+    EXPECT_EQ(duringTheReport,
+              std::vector<std::optional<Qt::CursorShape>>(duringTheReport.size(), Qt::WaitCursor));
+    EXPECT_EQ(cursorShape(), std::nullopt);
 }
 
 TEST_F(MainWindowLive, ClosingTheWindowEndsTheServerConnection)

@@ -26,7 +26,7 @@ TEST(ClientLibrary, ALibraryPlantedInTheWorkingDirectoryIsNeverRun)
     TempWorkingDirectory cwd;
     ASSERT_TRUE(QFile::copy(LibraryLayout::markerLibrary(), QDir(cwd.path()).filePath(QStringLiteral("libpq.dll"))));
     const PgApi api = ClientLibrary::load(QString());
-    EXPECT_NE(api.connectdb, nullptr);
+    EXPECT_NE(api.connectStart, nullptr);
     EXPECT_FALSE(marker.libraryRan());
 }
 #endif
@@ -48,7 +48,7 @@ TEST(ClientLibrary, LoadsFromTheLocationAndRestoresTheWorkingDirectory)
     const QString location = LibraryLayout::layOut(cwd.path(), LibraryLayout::systemClientLibrary());
     const QString before = QDir::currentPath();
     const PgApi api = ClientLibrary::load(location);
-    EXPECT_NE(api.connectdb, nullptr);
+    EXPECT_NE(api.connectStart, nullptr);
     EXPECT_NE(api.getisnull, nullptr);
     EXPECT_EQ(QDir::currentPath(), before);
 }
@@ -59,7 +59,7 @@ TEST(ClientLibrary, LoadsFromTheLocationAndRestoresTheWorkingDirectory)
 TEST(ClientLibrary, LoadsByFileNameThroughTheSystemSearchWhenNoLocationIsSet)
 {
     const PgApi api = ClientLibrary::load(QString());
-    EXPECT_NE(api.execPrepared, nullptr);
+    EXPECT_NE(api.sendQueryPrepared, nullptr);
 }
 
 TEST(ClientLibrary, AMissingFileNamesThePathTried)
@@ -100,8 +100,8 @@ TEST(ClientLibrary, EachLoadGetsTheFileItCheckedWhateverWasLoadedBefore)
     const QString clientLocation = LibraryLayout::layOut(second.path(), LibraryLayout::systemClientLibrary());
     EXPECT_EQ(loadFailure(markerLocation), foundButNotLoaded(markerLocation));
     const PgApi api = ClientLibrary::load(clientLocation);
-    EXPECT_NE(api.connectdb, nullptr);
-    EXPECT_EQ(ClientLibrary::load(clientLocation).connectdb, api.connectdb);
+    EXPECT_NE(api.connectStart, nullptr);
+    EXPECT_EQ(ClientLibrary::load(clientLocation).connectStart, api.connectStart);
     EXPECT_EQ(loadFailure(markerLocation), foundButNotLoaded(markerLocation));
 }
 

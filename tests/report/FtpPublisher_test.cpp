@@ -9,7 +9,9 @@
 #include "support/Recorders.h"
 #include "support/SilentListener.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -100,9 +102,12 @@ protected:
     FtpPublisher publisher_{client_, browser_, siteBaseUrl, RemoteName([] { return fixedUuid; })};
 };
 
-class PublishTest : public PublishFixture, public ::testing::WithParamInterface<PublishCase> {};
+class PublishTest : public PublishFixture, public ::testing::WithParamInterface<PublishCase> {
+protected:
+    void expectTheCasesWire();
+};
 
-TEST_P(PublishTest, FollowsTheWireSequence)
+void PublishTest::expectTheCasesWire()
 {
     const PublishCase& c = GetParam();
     ScriptedFtpPeer peer(c.script);
@@ -137,6 +142,27 @@ TEST_P(PublishTest, FollowsTheWireSequence)
         EXPECT_EQ(failure, std::nullopt);
         EXPECT_EQ(peer.stored(), QList<QByteArray>{reportBytes});
         EXPECT_EQ(browser_.opened, QStringList{viewerAddress});
+    }
+}
+
+TEST_P(PublishTest, FollowsTheWireSequence)
+{
+    expectTheCasesWire();
+}
+
+// In the program the window repaints while the client waits: its waits go in slices,
+// with the event loop running in between, and the wire and its outcome stay the same.
+TEST_P(PublishTest, FollowsTheSameWireWhileAWindowRepaints)
+{
+    int slices = 0;
+    client_.setWhileWaiting([&slices] {
+        ++slices;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    expectTheCasesWire();
+    // A wait that reaches the read limit spans several slices.
+    if (GetParam().failure == QStringLiteral("Read timed out.")) {
+        EXPECT_GE(slices, 300 / FtpClient::waitSliceMs - 1);
     }
 }
 

@@ -1,0 +1,30 @@
+#include "db/SocketWait.h"
+
+#include <cerrno>
+
+#include <poll.h>
+
+bool socketReady(int socket, SocketEvent event, int timeoutMs)
+{
+    if (socket < 0)
+        return false;
+    short events = 0;
+    switch (event) {
+    case SocketEvent::Readable:
+        events = POLLIN;
+        break;
+    case SocketEvent::Writable:
+        events = POLLOUT;
+        break;
+    case SocketEvent::Either:
+        events = POLLIN | POLLOUT;
+        break;
+    }
+    pollfd entry{socket, events, 0};
+    int ready = 0;
+    // A signal cuts the wait short at most by one slice: the callers wait in slices.
+    do {
+        ready = ::poll(&entry, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;
+}

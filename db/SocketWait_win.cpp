@@ -1,0 +1,23 @@
+#include "db/SocketWait.h"
+
+#include <winsock2.h>
+
+bool socketReady(int socket, SocketEvent event, int timeoutMs)
+{
+    if (socket < 0)
+        return false;
+    SHORT events = 0;
+    switch (event) {
+    case SocketEvent::Readable:
+        events = POLLRDNORM;
+        break;
+    case SocketEvent::Writable:
+        events = POLLWRNORM;
+        break;
+    case SocketEvent::Either:
+        events = POLLRDNORM | POLLWRNORM;
+        break;
+    }
+    WSAPOLLFD entry{static_cast<SOCKET>(socket), events, 0};
+    return WSAPoll(&entry, 1, timeoutMs) != 0;
+}

@@ -126,12 +126,14 @@ void ScriptedPostgres::serve()
             break;
         if (watched[0].revents != 0)
             break;
+        // A client accepted in this round is read in the next.
+        const std::size_t polled = clients.size();
         if (watched[1].revents & POLLIN) {
             const int accepted = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
             if (accepted >= 0)
                 clients.push_back(Client{accepted, false, {}});
         }
-        for (std::size_t i = clients.size(); i-- > 0;) {
+        for (std::size_t i = polled; i-- > 0;) {
             if (watched[i + 2].revents == 0)
                 continue;
             Client& client = clients[i];

@@ -36,7 +36,7 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
     qr_.open();
     qr_.first();
 
-    bool summaryMade = false;
+    bool written = false;
     try {
         writer_.create();
         while (!qr_.eof()) {
@@ -46,18 +46,11 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
             qr_.next();
         }
         writer_.close();
+        written = true;
         QString success = QStringLiteral("Dados recuperados com sucesso! Clique ok e aguarde ser montado o relatório!");
         if (qr_.sheetsStandIn())
             success += QStringLiteral("\nO PEC ainda não processou esta competência: o relatório foi feito com as "
                                       "fichas digitadas.");
-        if (QDate(year, month, 1).isValid()) {
-            const std::optional<QString> summaryFailure = makeSummary(month, year);
-            summaryMade = !summaryFailure;
-            if (summaryFailure)
-                success += QStringLiteral("\nO resumo do relatório (%1) não pôde ser feito, e o relatório será "
-                                          "publicado sem ele: %2")
-                               .arg(summaryContents, *summaryFailure);
-        }
         messages_.showMessage(success);
     } catch (const Failure& failure) {
         // The user sees the first failure; one while closing after it adds nothing.
@@ -68,8 +61,18 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
         messages_.showMessage(failure.message());
     }
 
+    // After the OK, as the message announces: the summary, beside a report written
+    // whole, for a month from 1 to 12.
+    const bool summaryWanted = written && QDate(year, month, 1).isValid();
+    const std::optional<QString> notMade = summaryWanted ? makeSummary(month, year) : std::nullopt;
+    const bool summaryMade = summaryWanted && !notMade;
+
     const std::optional<QString> notSent
         = publisher_.publish(writer_.file(), summaryMade ? &summaryWriter_.file() : nullptr);
+    if (notMade)
+        messages_.showMessage(QStringLiteral("O relatório foi publicado sem o resumo (%1), porque o resumo não pôde "
+                                             "ser feito: %2")
+                                  .arg(summaryContents, *notMade));
     if (notSent)
         messages_.showMessage(QStringLiteral("O relatório foi publicado sem o resumo (%1), porque o envio do "
                                              "resumo falhou: %2")

@@ -18,11 +18,11 @@ public:
     ReportCommand(VisitQuery& qr, ReportWriter& writer, SummaryQuery& summaryQuery, SummaryFileWriter& summaryWriter,
                   Publisher& publisher, MessageDisplay& messages);
 
-    // The success message has a second line when the warehouse had not processed the
-    // month and the typed sheets stood in, and one more when the summary could not be
-    // made; a summary that could not be sent gets a message of its own after
-    // publishing. The summary is made only beside a report written whole, for a month
-    // from 1 to 12.
+    // The success message is shown as soon as the report file is closed, with a second
+    // line when the warehouse had not processed the month and the typed sheets stood
+    // in. The summary is made after its OK, before publishing, and only beside a report
+    // written whole, for a month from 1 to 12; a summary that could not be made or sent
+    // gets a message of its own after publishing.
     // Raises Failure for the preparation (the parse, the query) and publishing; a
     // Failure while writing is shown as a message and publishing still follows.
     void run(const QString& monthText, const QString& yearText);

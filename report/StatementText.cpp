@@ -7,16 +7,34 @@
 
 namespace {
 
-// A resource's lines without whole-line comments, joined by one space and simplified.
-QString joinedResource(const QString& path)
+// True when the line has "--" outside a '...' literal (a doubled quote stays inside).
+bool hasTrailingComment(const QString& line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot read %1").arg(path));
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u'\'')
+            quoted = !quoted;
+        else if (!quoted && line[i] == u'-' && i + 1 < line.size() && line[i + 1] == u'-')
+            return true;
+    }
+    return false;
+}
+
+// A source's lines without whole-line comments, joined by one space and simplified.
+QString joinedSource(const QString& source, const QString& name)
+{
     QStringList kept;
-    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        if (!line.trimmed().startsWith(QStringLiteral("--")))
-            kept.append(line);
+    const QStringList lines = source.split(u'\n');
+    for (qsizetype at = 0; at < lines.size(); ++at) {
+        const QString& line = lines[at];
+        if (line.trimmed().startsWith(QStringLiteral("--")))
+            continue;
+        if (hasTrailingComment(line))
+            throw Failure(QStringLiteral("%1, line %2: a \"--\" comment after code would silence the rest of the "
+                                         "statement; comments take whole lines")
+                              .arg(name)
+                              .arg(at + 1));
+        kept.append(line);
     }
     return kept.join(u' ').simplified();
 }
@@ -32,8 +50,16 @@ const QRegularExpression& parameterMark()
 
 StatementText StatementText::fromResource(const QString& path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure(QStringLiteral("Cannot read %1").arg(path));
+    return fromSource(QString::fromUtf8(file.readAll()), path);
+}
+
+StatementText StatementText::fromSource(const QString& source, const QString& fileName)
+{
     StatementText result;
-    const QString joined = joinedResource(path);
+    const QString joined = joinedSource(source, fileName);
     auto it = parameterMark().globalMatch(joined);
     while (it.hasNext()) {
         const QString name = it.next().captured(1).toLower();

@@ -14,6 +14,11 @@ public:
     // resource is missing, which only a broken build can cause.
     static StatementText fromResource(const QString& path);
 
+    // The same from the source text of a statement file named `name`. A "--" outside
+    // a quoted literal on a line that holds code would, once the lines are joined,
+    // silence the rest of the statement: such a source raises Failure naming the line.
+    static StatementText fromSource(const QString& source, const QString& name);
+
     const QString& text() const noexcept { return text_; }
     // The names behind $1, $2, ..., in lower case.
     const QStringList& parameterOrder() const noexcept { return order_; }

@@ -50,6 +50,9 @@ namespace {
 
 const QString success = QStringLiteral("Dados recuperados com sucesso! Clique ok e aguarde ser montado o relatório!");
 const QString viewer = QStringLiteral("https://relatorios.example/quorvel?f=");
+// The start of the message after publishing when the summary could not be made.
+const QString summaryNotMade = QStringLiteral("O relatório foi publicado sem o resumo (desfechos das visitas e série "
+                                              "de 12 meses), porque o resumo não pôde ser feito: ");
 
 using Generation = EsusFixture::Generation;
 
@@ -154,7 +157,11 @@ protected:
 TEST_F(ReportCommandLive, ANormalMonthIsWrittenUploadedAndOpened)
 {
     ASSERT_FALSE(conexao.isOpen());
+    // The message comes as soon as the report is written, before its summary is made.
+    QList<bool> summaryThere;
+    messages.whileShown = [&] { summaryThere.append(QFile::exists(QStringLiteral("relatorio-resumo.txt"))); };
     EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    EXPECT_EQ(summaryThere, QList<bool>{false});
     // Connected on its own with the settings as they stood, library found by name.
     EXPECT_TRUE(conexao.isOpen());
     EXPECT_TRUE(conexao.settings.LibLocation.isEmpty());
@@ -171,16 +178,15 @@ TEST_F(ReportCommandLive, ANormalMonthIsWrittenUploadedAndOpened)
     EXPECT_EQ(publishedSummary(), expectedSummary(Generation::Original, 2018, 5));
 }
 
-// A summary that cannot be made never stops the report, and the message says so.
+// A summary that cannot be made never stops the report; a message after publishing
+// says so.
 TEST_F(ReportCommandLive, ASummaryThatCannotBeWrittenLeavesTheReportAsItWas)
 {
     ASSERT_TRUE(QDir().mkdir(QStringLiteral("relatorio-resumo.txt")));
     EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(
-        success + QStringLiteral("\nO resumo do relatório (desfechos das visitas e série de 12 meses) não pôde ser "
-                                 "feito, e o relatório será publicado sem ele: ")))
-        << messages.shown[0].toStdString();
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0], success);
+    EXPECT_TRUE(messages.shown[1].startsWith(summaryNotMade)) << messages.shown[1].toStdString();
     EXPECT_EQ(published(), reportLines(Generation::Original, 2018, 5));
     EXPECT_EQ(publishedSummary(), std::nullopt);
 }
@@ -371,11 +377,10 @@ TEST_F(ReportCommandLiveCurrentSchema, ASummaryStatementThatFailsLeavesTheReport
     EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
 
     EXPECT_EQ(failure, QString());
-    ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(
-        success + QStringLiteral("\nO resumo do relatório (desfechos das visitas e série de 12 meses) não pôde ser "
-                                 "feito, e o relatório será publicado sem ele: SQL Error: ")))
-        << messages.shown[0].toStdString();
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0], success);
+    EXPECT_TRUE(messages.shown[1].startsWith(summaryNotMade + QStringLiteral("SQL Error: ")))
+        << messages.shown[1].toStdString();
     EXPECT_EQ(published(), reportLines(Generation::Current, 2018, 5));
     EXPECT_EQ(publishedSummary(), std::nullopt);
     // The connection stays usable: the next report is made with its summary.
@@ -438,8 +443,6 @@ constexpr int shortLimitMs = 1000;
 const QString timedOut = QStringLiteral("SQL Error: tempo esgotado\nO banco de dados não respondeu em 1 segundo, e a "
                                         "consulta foi cancelada. O PEC pode estar processando ou atualizando o "
                                         "banco de dados: tente novamente mais tarde.");
-const QString summaryMissing = QStringLiteral("\nO resumo do relatório (desfechos das visitas e série de 12 meses) "
-                                              "não pôde ser feito, e o relatório será publicado sem ele: ");
 
 // The real writer, with a moment of the test's own when the report's file is closed:
 // after the report's statements, before its summary's.
@@ -576,7 +579,7 @@ TEST_P(ReportCommandWaits, EndsAtTheLimitAndTheNextReportConnectsAnew)
     case Moment::Summary:
         // The report is written, sent and opened; only its summary is missing.
         EXPECT_EQ(failure, QString());
-        EXPECT_EQ(messages.shown, QStringList{success + summaryMissing + timedOut});
+        EXPECT_EQ(messages.shown, (QStringList{success, summaryNotMade + timedOut}));
         EXPECT_EQ(fileBytes(), reportLines(Generation::Original, 2018, 5));
         EXPECT_EQ(published(), reportLines(Generation::Original, 2018, 5));
         EXPECT_EQ(publishedSummary(), std::nullopt);

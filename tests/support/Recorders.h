@@ -7,11 +7,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Test doubles that remember what the program would have shown or opened.
 class RecordingMessages : public MessageDisplay {
 public:
-    void showMessage(const QString& text) override { shown.append(text); }
+    void showMessage(const QString& text) override
+    {
+        shown.append(text);
+        if (whileShown)
+            whileShown();
+    }
     QStringList shown;
+    // What the test looks at while a message is up, before the user's OK.
+    std::function<void()> whileShown;
 };
 
 class RecordingErrors : public ErrorDisplay {

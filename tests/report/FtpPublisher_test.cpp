@@ -160,8 +160,8 @@ TEST_P(PublishTest, FollowsTheSameWireWhileAWindowRepaints)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
     expectTheCasesWire();
-    // A wait that reaches the read limit spans several slices.
-    if (GetParam().failure == QStringLiteral("Read timed out.")) {
+    // A reply that never comes is awaited in slices up to the read limit.
+    if (std::string(GetParam().name) == "NoReplyInTime") {
         EXPECT_GE(slices, 300 / FtpClient::waitSliceMs - 1);
     }
 }

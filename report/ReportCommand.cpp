@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 #include "common/WholeNumber.h"
 #include "db/MessageDisplay.h"
+#include "report/Competence.h"
 #include "report/Publisher.h"
 #include "report/ReportFile.h"
 #include "report/ReportWriter.h"
@@ -10,7 +11,6 @@
 #include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 
-#include <QDate>
 
 namespace {
 
@@ -29,10 +29,11 @@ ReportCommand::ReportCommand(VisitQuery& qr, ReportWriter& writer, SummaryQuery&
 void ReportCommand::run(const QString& monthText, const QString& yearText)
 {
     qr_.close();
-    const int month = parseWholeNumber(monthText);
+    const qint32 month = parseWholeNumber(monthText);
     qr_.setParam(QStringLiteral("mes"), month);
-    const int year = parseWholeNumber(yearText);
+    const qint32 year = parseWholeNumber(yearText);
     qr_.setParam(QStringLiteral("ano"), year);
+    const Competence competence(month, year);
     qr_.open();
     qr_.first();
 
@@ -63,8 +64,8 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
 
     // After the OK, as the message announces: the summary, beside a report written
     // whole, for a month from 1 to 12.
-    const bool summaryWanted = written && QDate(year, month, 1).isValid();
-    const std::optional<QString> notMade = summaryWanted ? makeSummary(month, year) : std::nullopt;
+    const bool summaryWanted = written && competence.isCalendarMonth();
+    const std::optional<QString> notMade = summaryWanted ? makeSummary(competence) : std::nullopt;
     const bool summaryMade = summaryWanted && !notMade;
 
     const std::optional<QString> notSent
@@ -79,10 +80,10 @@ void ReportCommand::run(const QString& monthText, const QString& yearText)
                                   .arg(summaryContents, *notSent));
 }
 
-std::optional<QString> ReportCommand::makeSummary(int month, int year)
+std::optional<QString> ReportCommand::makeSummary(const Competence& competence)
 {
     try {
-        summaryWriter_.write(summaryQuery_.run(QDate(year, month, 1), qr_.source(), qr_.preparedChoice()));
+        summaryWriter_.write(summaryQuery_.run(competence, qr_.source(), qr_.preparedChoice()));
         return std::nullopt;
     } catch (const Failure& failure) {
         return failure.message();

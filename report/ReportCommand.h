@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class Competence;
 class MessageDisplay;
 class Publisher;
 class ReportWriter;
@@ -28,9 +29,9 @@ public:
     void run(const QString& monthText, const QString& yearText);
 
 private:
-    // Makes the summary file of the month; nullopt when it was made, else the reason
-    // it was not.
-    std::optional<QString> makeSummary(int month, int year);
+    // Makes the summary file of a calendar month; nullopt when it was made, else the
+    // reason it was not.
+    std::optional<QString> makeSummary(const Competence& competence);
 
     VisitQuery& qr_;
     ReportWriter& writer_;

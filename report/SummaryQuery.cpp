@@ -5,15 +5,13 @@
 #include "db/ClientEncoding.h"
 #include "db/Connection.h"
 #include "db/SqlResult.h"
-#include "report/StatementText.h"
+#include "report/DatabaseCatalog.h"
+#include "report/ResultRows.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
-#include <map>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -50,150 +48,79 @@ QString resourcePath(Fact fact, VisitStatement::Kind source)
     return QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, sourceName);
 }
 
-// Runs the statement of a resource once with the days [from, to) as its parameters
-// desde and ate, and returns its rows. Raises the statement's failure.
-SqlResult runOver(Connection& conexao, const QString& resource, QDate from, QDate to)
+// The days [from, to) as the statements' parameters desde and ate.
+StatementValues days(QDate from, QDate to)
 {
-    static std::atomic<int> counter{0};
-    const QByteArray name = QByteArrayLiteral("quorvel_resumo_") + QByteArray::number(++counter);
-    const StatementText statement = StatementText::fromResource(resource);
-    const std::map<QString, QByteArray> values{
-        {QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
-        {QStringLiteral("ate"), to.toString(Qt::ISODate).toLatin1()}};
-    const SqlResult prepared
-        = conexao.prepare(name, statement.text().toUtf8(), int(statement.parameterOrder().size()));
-    if (!prepared.succeeded())
-        throw prepared.failure();
-    std::vector<std::optional<QByteArray>> parameters;
-    for (const QString& parameter : statement.parameterOrder()) {
-        const auto value = values.find(parameter);
-        if (value == values.end())
-            throw Failure(QStringLiteral("Parameter %1 not found").arg(parameter));
-        parameters.emplace_back(value->second);
-    }
-    SqlResult result = conexao.executePrepared(name, parameters);
-    conexao.execute("DEALLOCATE " + name);
-    if (!result.succeeded())
-        throw result.failure();
-    return result;
-}
-
-// Reads the rows of a summary statement by column name.
-class Rows {
-public:
-    Rows(const SqlResult& result, const ClientEncoding& encoding) : result_(result), encoding_(encoding) {}
-
-    int count() const { return result_.rows(); }
-
-    VisitSummary::Name name(int row, const char* column) const
-    {
-        const int at = index(column);
-        if (result_.isNull(row, at))
-            return std::nullopt;
-        const QByteArrayView value = result_.value(row, at);
-        return encoding_.decode(value.data(), value.size());
-    }
-
-    qint64 number(int row, const char* column) const
-    {
-        bool ok = false;
-        const qint64 value = result_.value(row, index(column)).toByteArray().toLongLong(&ok);
-        if (!ok)
-            throw Failure(QStringLiteral("Invalid integer value in column %1").arg(QLatin1StringView(column)));
-        return value;
-    }
-
-    // A month written yyyy-MM, as its first day.
-    QDate month(int row, const char* column) const
-    {
-        const QDate first = QDate::fromString(QString::fromLatin1(result_.value(row, index(column)))
-                                                  + QStringLiteral("-01"),
-                                              Qt::ISODate);
-        if (!first.isValid())
-            throw Failure(QStringLiteral("Invalid month in column %1").arg(QLatin1StringView(column)));
-        return first;
-    }
-
-private:
-    int index(const char* column) const
-    {
-        for (int at = 0; at < result_.columns(); ++at) {
-            if (result_.columnName(at) == QLatin1StringView(column))
-                return at;
-        }
-        throw Failure(QStringLiteral("Field '%1' not found").arg(QLatin1StringView(column)));
-    }
-
-    const SqlResult& result_;
-    const ClientEncoding& encoding_;
-};
-
-// What the catalog shows of the summary's facts (summary_catalog.sql).
-struct Catalog {
-    bool sheetsOutcome = false;
-    bool sheetsIdentified = false;
-    bool warehouseOutcome = false;
-    bool warehouseIdentified = false;
-};
-
-Catalog catalogOf(Connection& conexao)
-{
-    const SqlResult answer = conexao.execute(
-        StatementText::fromResource(QStringLiteral(":/quorvel/sql/summary_catalog.sql")).text().toUtf8());
-    if (!answer.succeeded())
-        throw answer.failure();
-    if (answer.rows() != 1 || answer.columns() != 4)
-        throw Failure(QStringLiteral("The catalog's answer has an unexpected shape"));
-    return {answer.value(0, 0) == "t", answer.value(0, 1) == "t", answer.value(0, 2) == "t",
-            answer.value(0, 3) == "t"};
-}
-
-std::vector<VisitSummary::SeriesCount> seriesOf(Connection& conexao, VisitStatement::Kind source, QDate from,
-                                                 QDate to)
-{
-    const SqlResult result = runOver(conexao, resourcePath(Fact::Series, source), from, to);
-    const Rows rows(result, conexao.clientEncoding());
-    std::vector<VisitSummary::SeriesCount> series;
-    series.reserve(size_t(rows.count()));
-    for (int row = 0; row < rows.count(); ++row)
-        series.push_back({rows.month(row, "mes"), rows.name(row, "unidade"), rows.name(row, "profissional"),
-                          rows.number(row, "visitas")});
-    return series;
+    return {{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
+            {QStringLiteral("ate"), to.toString(Qt::ISODate).toLatin1()}};
 }
 
 } // namespace
 
-SummaryQuery::SummaryQuery(Connection& conexao) : conexao_(conexao) {}
+SummaryQuery::SummaryQuery(Connection& conexao)
+    : conexao_(conexao), outcome_(conexao, "quorvel_resumo_desfechos"),
+      identified_(conexao, "quorvel_resumo_identificadas"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
+      sheetsSeries_(conexao, "quorvel_resumo_serie")
+{
+}
 
-VisitSummary SummaryQuery::run(QDate month, VisitStatement::Kind reportSource,
+std::vector<VisitSummary::SeriesCount> SummaryQuery::seriesOf(PreparedStatement& statement,
+                                                              VisitStatement::Kind source, QDate from, QDate to)
+{
+    statement.prepareOnce(resourcePath(Fact::Series, source));
+    const SqlResult result = statement.run(days(from, to));
+    const ResultRows rows(result, conexao_.clientEncoding());
+    const int mes = rows.column(QStringLiteral("mes"));
+    const int unidade = rows.column(QStringLiteral("unidade"));
+    const int profissional = rows.column(QStringLiteral("profissional"));
+    const int visitas = rows.column(QStringLiteral("visitas"));
+    std::vector<VisitSummary::SeriesCount> series;
+    series.reserve(size_t(rows.count()));
+    for (int row = 0; row < rows.count(); ++row)
+        series.push_back({rows.month(row, mes), rows.text(row, unidade), rows.text(row, profissional),
+                          rows.integer(row, visitas)});
+    return series;
+}
+
+VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kind reportSource,
                                const VisitStatement::Choice& prepared)
 {
     VisitSummary summary;
-    summary.month = QDate(month.year(), month.month(), 1);
-    const QDate next = summary.month.addMonths(1);
-    const QDate first = summary.month.addMonths(1 - SummaryFileLayout::seriesMonths);
+    summary.month = competence.firstDay();
+    const QDate next = competence.nextMonth();
+    const QDate first = competence.seriesStart(SummaryFileLayout::seriesMonths);
 
-    const Catalog catalog = catalogOf(conexao_);
+    const DatabaseCatalog catalog = DatabaseCatalog::read(conexao_);
     const bool fromWarehouse = reportSource == VisitStatement::Kind::Warehouse;
     const VisitStatement::Kind sheets = prepared.sheets;
 
     if (fromWarehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome) {
-        const SqlResult result = runOver(conexao_, resourcePath(Fact::Outcome, reportSource), summary.month, next);
-        const Rows rows(result, conexao_.clientEncoding());
+        outcome_.prepareOnce(resourcePath(Fact::Outcome, reportSource));
+        const SqlResult result = outcome_.run(days(summary.month, next));
+        const ResultRows rows(result, conexao_.clientEncoding());
+        const int unidade = rows.column(QStringLiteral("unidade"));
+        const int profissional = rows.column(QStringLiteral("profissional"));
+        const int feitas = rows.column(QStringLiteral("feitas"));
+        const int recusadas = rows.column(QStringLiteral("recusadas"));
+        const int ausentes = rows.column(QStringLiteral("ausentes"));
+        const int semDesfecho = rows.column(QStringLiteral("sem_desfecho"));
         auto& outcomes = summary.outcomes.emplace();
         for (int row = 0; row < rows.count(); ++row)
-            outcomes.push_back({rows.name(row, "unidade"), rows.name(row, "profissional"),
-                                rows.number(row, "feitas"), rows.number(row, "recusadas"),
-                                rows.number(row, "ausentes"), rows.number(row, "sem_desfecho")});
+            outcomes.push_back({rows.text(row, unidade), rows.text(row, profissional), rows.integer(row, feitas),
+                                rows.integer(row, recusadas), rows.integer(row, ausentes),
+                                rows.integer(row, semDesfecho)});
     }
     if (fromWarehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified) {
-        const SqlResult result
-            = runOver(conexao_, resourcePath(Fact::Identified, reportSource), summary.month, next);
-        const Rows rows(result, conexao_.clientEncoding());
+        identified_.prepareOnce(resourcePath(Fact::Identified, reportSource));
+        const SqlResult result = identified_.run(days(summary.month, next));
+        const ResultRows rows(result, conexao_.clientEncoding());
+        const int unidade = rows.column(QStringLiteral("unidade"));
+        const int profissional = rows.column(QStringLiteral("profissional"));
+        const int identificadas = rows.column(QStringLiteral("identificadas"));
         auto& identified = summary.identified.emplace();
         for (int row = 0; row < rows.count(); ++row)
-            identified.push_back({rows.name(row, "unidade"), rows.name(row, "profissional"),
-                                  rows.number(row, "identificadas")});
+            identified.push_back({rows.text(row, unidade), rows.text(row, profissional),
+                                  rows.integer(row, identificadas)});
     }
 
     // Each month as its report takes it: the warehouse's lines when it has any for
@@ -201,7 +128,7 @@ VisitSummary SummaryQuery::run(QDate month, VisitStatement::Kind reportSource,
     // warehouse has no line for (mostly none, or the last ones it has not processed).
     std::vector<VisitSummary::SeriesCount> fromWarehouseSeries;
     if (prepared.warehouse)
-        fromWarehouseSeries = seriesOf(conexao_, VisitStatement::Kind::Warehouse, first, next);
+        fromWarehouseSeries = seriesOf(warehouseSeries_, VisitStatement::Kind::Warehouse, first, next);
     std::set<QDate> warehouseMonths;
     for (const VisitSummary::SeriesCount& count : fromWarehouseSeries)
         warehouseMonths.insert(count.month);
@@ -210,7 +137,7 @@ VisitSummary SummaryQuery::run(QDate month, VisitStatement::Kind reportSource,
         sheetsFrom = sheetsFrom.addMonths(1);
     std::vector<VisitSummary::SeriesCount> fromSheets;
     if (sheetsFrom < next)
-        fromSheets = seriesOf(conexao_, sheets, sheetsFrom, next);
+        fromSheets = seriesOf(sheetsSeries_, sheets, sheetsFrom, next);
     for (QDate m = first; m < next; m = m.addMonths(1)) {
         const bool warehouse = warehouseMonths.count(m) != 0;
         summary.months.push_back({m, warehouse ? VisitSummary::Source::Warehouse : VisitSummary::Source::Sheets});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/SqlResult.h"
+#include "report/ResultRows.h"
 
 #include <QString>
 #include <QVariant>
@@ -14,11 +15,14 @@ class VisitCursor {
 public:
     // `encoding` is the connection's, and must outlive the cursor.
     VisitCursor(SqlResult result, const ClientEncoding& encoding);
+    // The reader refers to the result it holds.
+    VisitCursor(const VisitCursor&) = delete;
+    VisitCursor& operator=(const VisitCursor&) = delete;
 
-    int rows() const { return rows_; }
+    int rows() const { return rows_.count(); }
     void first() { row_ = 0; }
     void next();
-    bool eof() const { return row_ >= rows_; }
+    bool eof() const { return row_ >= rows_.count(); }
 
     // The current row's value of a column found by name ignoring case: null for
     // NULL, text for names, a date-time (UTC) for dt_ficha, a 64-bit integer for
@@ -30,14 +34,8 @@ public:
     enum class ColumnKind { Text, DateTime, Integer };
 
 private:
-    struct Column {
-        QString name;
-        ColumnKind kind;
-    };
-
     SqlResult result_;
-    const ClientEncoding* encoding_;
-    std::vector<Column> columns_;
-    int rows_ = 0;
+    ResultRows rows_;
+    std::vector<ColumnKind> kinds_;
     int row_ = 0;
 };

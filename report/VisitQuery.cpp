@@ -3,21 +3,10 @@
 #include "common/Failure.h"
 #include "db/Connection.h"
 
-#include <atomic>
-#include <vector>
-
-namespace {
-
-QByteArray uniqueStatementName()
-{
-    static std::atomic<int> counter{0};
-    return QByteArrayLiteral("quorvel_visitas_") + QByteArray::number(++counter);
-}
-
-} // namespace
+#include <utility>
 
 VisitQuery::VisitQuery(Connection& conexao)
-    : conexao_(conexao), sheetsName_(uniqueStatementName()), warehouseName_(sheetsName_ + "_dw")
+    : conexao_(conexao), sheets_(conexao, "quorvel_visitas"), warehouse_(conexao, "quorvel_visitas_dw")
 {
     for (const QString& name : VisitStatement::parameterNames())
         params_[name] = std::nullopt;
@@ -44,7 +33,7 @@ void VisitQuery::setParam(const QString& name, qint32 value)
 
 bool VisitQuery::isPrepared() const
 {
-    return conexao_.isOpen() && preparedOn_ == conexao_.serverConnectionNumber();
+    return sheets_.isPrepared() && (!prepared_.warehouse || warehouse_.isPrepared());
 }
 
 bool VisitQuery::sheetsStandIn() const
@@ -52,39 +41,32 @@ bool VisitQuery::sheetsStandIn() const
     return isOpen() && prepared_.warehouse && source_ != VisitStatement::Kind::Warehouse && cursor_->rows() > 0;
 }
 
-// Executes the prepared statement with the parameters in its placeholders' order, as
-// decimal text (an unset one is NULL). Raises the statement's failure.
-SqlResult VisitQuery::run(const QByteArray& name, VisitStatement::Kind kind)
+// Executes a prepared statement with the parameters as decimal text (an unset one is
+// NULL). Raises the statement's failure.
+SqlResult VisitQuery::run(PreparedStatement& statement)
 {
-    std::vector<std::optional<QByteArray>> values;
-    for (const QString& parameter : VisitStatement::parameterOrder(kind)) {
-        const std::optional<qint32>& value = params_.at(parameter);
-        values.push_back(value ? std::optional<QByteArray>(QByteArray::number(*value)) : std::nullopt);
-    }
-    SqlResult result = conexao_.executePrepared(name, values);
-    if (!result.succeeded())
-        throw result.failure();
-    return result;
+    StatementValues values;
+    for (const auto& [name, value] : params_)
+        values[name] = value ? std::optional<QByteArray>(QByteArray::number(*value)) : std::nullopt;
+    return statement.run(values);
 }
 
 void VisitQuery::open()
 {
     if (isOpen())
         return;
-    if (!isPrepared()) {
-        prepared_ = VisitStatement::prepare(conexao_, sheetsName_, warehouseName_);
-        preparedOn_ = conexao_.serverConnectionNumber();
-    }
+    if (!isPrepared())
+        prepared_ = VisitStatement::prepare(conexao_, sheets_, warehouse_);
 
     if (prepared_.warehouse) {
-        SqlResult warehouse = run(warehouseName_, VisitStatement::Kind::Warehouse);
+        SqlResult warehouse = run(warehouse_);
         if (warehouse.rows() > 0) {
             source_ = VisitStatement::Kind::Warehouse;
             cursor_.emplace(std::move(warehouse), conexao_.clientEncoding());
             return;
         }
     }
-    SqlResult sheets = run(sheetsName_, prepared_.sheets);
+    SqlResult sheets = run(sheets_);
     source_ = prepared_.sheets;
     cursor_.emplace(std::move(sheets), conexao_.clientEncoding());
 }
@@ -115,10 +97,6 @@ QVariant VisitQuery::fieldByName(const QString& name) const
 
 void VisitQuery::connectionClosing() noexcept
 {
-    // One round trip, so the closing waits at most once for the server.
-    if (isPrepared())
-        conexao_.executeWhileClosing("DEALLOCATE " + sheetsName_
-                                     + (prepared_.warehouse ? "; DEALLOCATE " + warehouseName_ : QByteArray()));
-    preparedOn_.reset();
+    // The statements release themselves; the rows go with the connection.
     close();
 }

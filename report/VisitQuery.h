@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/ConnectionListener.h"
+#include "report/PreparedStatement.h"
 #include "report/VisitCursor.h"
 #include "report/VisitStatement.h"
 
@@ -13,7 +14,8 @@
 class Connection;
 
 // The visit query `qr`: the report's statements (VisitStatement) bound to `conexao`,
-// prepared once per server connection and run with the parameters `mes` and `ano`.
+// prepared once per server connection (PreparedStatement, which releases them while the
+// connection closes) and run with the parameters `mes` and `ano`.
 //
 // On a database whose warehouse is there, a run reads the warehouse first; when it
 // has no line for the month (the PEC's nightly processing has not reached it yet),
@@ -57,13 +59,12 @@ public:
     void connectionClosing() noexcept override;
 
 private:
-    SqlResult run(const QByteArray& name, VisitStatement::Kind kind);
+    SqlResult run(PreparedStatement& statement);
 
     Connection& conexao_;
-    const QByteArray sheetsName_;
-    const QByteArray warehouseName_;
+    PreparedStatement sheets_;
+    PreparedStatement warehouse_;
     std::map<QString, std::optional<qint32>> params_;
-    std::optional<quint64> preparedOn_;
     VisitStatement::Choice prepared_;
     VisitStatement::Kind source_ = VisitStatement::Kind::Original;
     std::optional<VisitCursor> cursor_;

@@ -3,6 +3,8 @@
 #include "common/Failure.h"
 #include "db/Connection.h"
 #include "db/SqlResult.h"
+#include "report/DatabaseCatalog.h"
+#include "report/PreparedStatement.h"
 #include "report/StatementText.h"
 
 #include <array>
@@ -22,8 +24,17 @@ QString resourcePath(VisitStatement::Kind kind)
     return QString();
 }
 
+// The server's answers that may mean "the other generation of the schema":
+// undefined table and undefined column.
+bool namesSomethingMissing(const QByteArray& sqlState)
+{
+    return sqlState == "42P01" || sqlState == "42703";
+}
+
+} // namespace
+
 // The texts never change, so each is read once.
-const StatementText& statement(VisitStatement::Kind kind)
+const StatementText& VisitStatement::statement(Kind kind)
 {
     static const std::array<StatementText, 3> all = [] {
         std::array<StatementText, 3> made;
@@ -34,15 +45,6 @@ const StatementText& statement(VisitStatement::Kind kind)
     }();
     return all[std::size_t(kind)];
 }
-
-// The server's answers that may mean "the other generation of the schema":
-// undefined table and undefined column.
-bool namesSomethingMissing(const QByteArray& sqlState)
-{
-    return sqlState == "42P01" || sqlState == "42703";
-}
-
-} // namespace
 
 const QStringList& VisitStatement::parameterNames()
 {
@@ -59,41 +61,37 @@ const QStringList& VisitStatement::parameterOrder(Kind kind)
     return statement(kind).parameterOrder();
 }
 
-VisitStatement::Choice VisitStatement::prepare(Connection& conexao, const QByteArray& sheetsName,
-                                               const QByteArray& warehouseName)
+VisitStatement::Choice VisitStatement::prepare(Connection& conexao, PreparedStatement& sheets,
+                                               PreparedStatement& warehouse)
 {
     conexao.open();
     Choice choice;
-    const auto prepareAs = [&conexao](const QByteArray& name, Kind kind) {
-        return conexao.prepare(name, text(kind).toUtf8(), int(parameterOrder(kind).size()));
-    };
-    SqlResult prepared = prepareAs(sheetsName, Kind::Original);
+    SqlResult prepared = sheets.prepare(statement(Kind::Original));
     // Only a missing table or column leads to the catalog; anything else, and a
     // database of neither schema, keeps the original statement's error.
     if (!prepared.succeeded() && namesSomethingMissing(prepared.sqlState())) {
-        const Catalog catalog = catalogOf(conexao);
+        DatabaseCatalog catalog;
+        try {
+            catalog = DatabaseCatalog::read(conexao);
+        } catch (const Failure&) {
+            // A catalog that cannot be read on a live connection tells nothing; a
+            // connection that ended meanwhile (the statement limit) is the failure.
+            if (!conexao.isOpen())
+                throw;
+        }
         if (catalog.currentSchema) {
             choice.sheets = Kind::Current;
-            prepared = prepareAs(sheetsName, Kind::Current);
+            prepared = sheets.prepare(statement(Kind::Current));
             if (prepared.succeeded() && catalog.warehouse) {
                 choice.warehouse = true;
-                prepared = prepareAs(warehouseName, Kind::Warehouse);
+                prepared = warehouse.prepare(statement(Kind::Warehouse));
                 // Both or neither: the next run prepares both again.
                 if (!prepared.succeeded())
-                    conexao.execute("DEALLOCATE " + sheetsName);
+                    sheets.release();
             }
         }
     }
     if (!prepared.succeeded())
         throw prepared.failure();
     return choice;
-}
-
-VisitStatement::Catalog VisitStatement::catalogOf(Connection& conexao)
-{
-    const SqlResult answer = conexao.execute(
-        StatementText::fromResource(QStringLiteral(":/quorvel/sql/catalog_check.sql")).text().toUtf8());
-    if (!answer.succeeded() || answer.rows() != 1)
-        return {};
-    return {answer.value(0, 0) == "t", answer.value(0, 1) == "t"};
 }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+class StatementText;
+
 class Connection;
+class PreparedStatement;
 
 // The statements of the visit query and the choice among them.
 //
@@ -39,22 +42,17 @@ public:
     };
 
     // Connects if needed and prepares the statements for the database behind
-    // `conexao` under the two names:
-    // 1. the original statement, as `sheetsName`;
+    // `conexao`:
+    // 1. the original statement, as `sheets`;
     // 2. only if the server answers that a table or column is missing and the catalog
-    //    shows the current schema: the current statement as `sheetsName`, and, when
-    //    the catalog also shows the warehouse, the warehouse statement as
-    //    `warehouseName`.
-    // Raises the original statement's failure on a database of neither schema, and
-    // any other failure of the connection or of a preparation; after a failure
-    // nothing stays prepared.
-    static Choice prepare(Connection& conexao, const QByteArray& sheetsName, const QByteArray& warehouseName);
+    //    (DatabaseCatalog) shows the current schema: the current statement as `sheets`,
+    //    and, when the catalog also shows the warehouse, the warehouse statement as
+    //    `warehouse`.
+    // Raises the original statement's failure on a database of neither schema or whose
+    // catalog cannot be read, and any other failure of the connection or of a
+    // preparation; after a failure nothing stays prepared.
+    static Choice prepare(Connection& conexao, PreparedStatement& sheets, PreparedStatement& warehouse);
 
-private:
-    // What the catalog shows (catalog_check.sql); neither when it cannot be read.
-    struct Catalog {
-        bool currentSchema = false;
-        bool warehouse = false;
-    };
-    static Catalog catalogOf(Connection& conexao);
+    // The statement of a kind, as sent.
+    static const StatementText& statement(Kind kind);
 };

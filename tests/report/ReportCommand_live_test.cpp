@@ -18,6 +18,7 @@
 #include "support/FtpTestServer.h"
 #include "support/QtPrinters.h"
 #include "support/Recorders.h"
+#include "support/SqlOnConnection.h"
 #include "support/TempWorkingDirectory.h"
 #include "support/TestCluster.h"
 #include "support/WithoutRootPrivileges.h"
@@ -37,7 +38,6 @@
 #ifdef Q_OS_LINUX
 #include "support/FrozenBackend.h"
 #include "support/ScriptedPostgres.h"
-#include "support/SqlOnConnection.h"
 
 #include <QElapsedTimer>
 
@@ -189,6 +189,27 @@ TEST_F(ReportCommandLive, ASummaryThatCannotBeWrittenLeavesTheReportAsItWas)
     EXPECT_TRUE(messages.shown[1].startsWith(summaryNotMade)) << messages.shown[1].toStdString();
     EXPECT_EQ(published(), reportLines(Generation::Original, 2018, 5));
     EXPECT_EQ(publishedSummary(), std::nullopt);
+}
+
+// Every statement is prepared once per server connection and reused by the next
+// reports; the connection's end releases them, and the next report prepares them anew.
+TEST_F(ReportCommandLive, StatementsArePreparedOncePerServerConnection)
+{
+    const char* prepared = "select string_agg(name || ' ' || prepare_time, '|' order by name) from pg_prepared_statements";
+    EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    const QString first = scalar(conexao, prepared);
+    // The report's statement and the summary's series: this data set's sheets have no
+    // outcome or citizen to count.
+    EXPECT_EQ(first.count(u'|') + 1, 2) << first.toStdString();
+    EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    EXPECT_EQ(scalar(conexao, prepared), first);
+
+    conexao.close();
+    EXPECT_EQ(run(QStringLiteral("05"), QStringLiteral("2018")), QString());
+    const QString again = scalar(conexao, prepared);
+    EXPECT_EQ(again.count(u'|') + 1, 2) << again.toStdString();
+    EXPECT_NE(again, first);
+    EXPECT_EQ(messages.shown, QStringList(3, success));
 }
 
 TEST_F(ReportCommandLive, ATeamWithoutNameStopsTheWritingThereAndTheRestIsPublished)

@@ -4,6 +4,7 @@
 #include "common/Failure.h"
 #include "db/Connection.h"
 #include "report/SummaryFileWriter.h"
+#include "report/Competence.h"
 #include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 #include "report/VisitStatement.h"
@@ -168,16 +169,18 @@ TEST_P(SummaryFiles, HoldWhatTheMonthsReportsCount)
 
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        SummaryQuery query(conexao);
+        std::optional<SummaryQuery> query(std::in_place, conexao);
         SummaryFileWriter writer(QStringLiteral("UTF-8"), ReportFile(dir.filePath(QStringLiteral("resumo.txt"))));
         ASSERT_EQ(failureOf([&] {
-                      writer.write(query.run(QDate(c.year, c.month, 1), qr.source(), qr.preparedChoice()));
+                      writer.write(query->run(Competence(c.month, c.year), qr.source(), qr.preparedChoice()));
                   }),
                   std::nullopt);
         QFile written(dir.filePath(QStringLiteral("resumo.txt")));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(EsusFixture::expectedSummary(c.generation, c.year, c.month)));
-        // Nothing of the summary stays prepared on the connection.
+        // The summary's statements stay prepared for the next report while the query
+        // lives, and nothing of them stays on the connection once it is gone.
+        query.reset();
         EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements where name like 'quorvel_resumo%'"),
                   QStringLiteral("0"));
     }

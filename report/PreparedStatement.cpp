@@ -40,14 +40,14 @@ SqlResult PreparedStatement::prepare(const StatementText& statement)
     return answer;
 }
 
-void PreparedStatement::prepareOnce(const QString& resource)
+void PreparedStatement::prepareOnce(const QStringList& resources)
 {
-    if (isPrepared() && resource_ == resource)
+    if (isPrepared() && resources_ == resources)
         return;
-    SqlResult answer = prepare(StatementText::fromResource(resource));
+    SqlResult answer = prepare(StatementText::fromResources(resources));
     if (!answer.succeeded())
         throw answer.failure();
-    resource_ = resource;
+    resources_ = resources;
 }
 
 SqlResult PreparedStatement::run(const StatementValues& values)
@@ -72,7 +72,7 @@ void PreparedStatement::release()
     if (isPrepared())
         conexao_.execute("DEALLOCATE " + name_);
     preparedOn_.reset();
-    resource_.clear();
+    resources_.clear();
 }
 
 void PreparedStatement::connectionClosing() noexcept
@@ -80,5 +80,5 @@ void PreparedStatement::connectionClosing() noexcept
     if (isPrepared())
         conexao_.executeWhileClosing("DEALLOCATE " + name_);
     preparedOn_.reset();
-    resource_.clear();
+    resources_.clear();
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <map>
@@ -33,9 +34,10 @@ public:
     // prepared under it before), and returns the server's answer: on a failure nothing
     // stays prepared.
     SqlResult prepare(const StatementText& statement);
-    // Prepares the resource's statement unless it is prepared on the current server
-    // connection already. Raises the preparation's failure.
-    void prepareOnce(const QString& resource);
+    // Prepares the statement of the resources (StatementText::fromResources) unless it
+    // is prepared on the current server connection already. Raises the preparation's
+    // failure.
+    void prepareOnce(const QStringList& resources);
     // Whether a statement is prepared on the current server connection.
     bool isPrepared() const;
 
@@ -55,6 +57,6 @@ private:
     Connection& conexao_;
     const QByteArray name_;
     std::optional<StatementText> prepared_;
-    QString resource_;
+    QStringList resources_;
     std::optional<quint64> preparedOn_;
 };

@@ -50,10 +50,19 @@ const QRegularExpression& parameterMark()
 
 StatementText StatementText::fromResource(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot read %1").arg(path));
-    return fromSource(QString::fromUtf8(file.readAll()), path);
+    return fromResources({path});
+}
+
+StatementText StatementText::fromResources(const QStringList& paths)
+{
+    QString source;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw Failure(QStringLiteral("Cannot read %1").arg(path));
+        source += QString::fromUtf8(file.readAll()) + u'\n';
+    }
+    return fromSource(source, paths.join(QStringLiteral(" + ")));
 }
 
 StatementText StatementText::fromSource(const QString& source, const QString& fileName)

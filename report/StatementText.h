@@ -13,6 +13,9 @@ public:
     // counting the names in their order of first appearance. Raises Failure when the
     // resource is missing, which only a broken build can cause.
     static StatementText fromResource(const QString& path);
+    // The same of several resources sent as one statement, in their order: a leading
+    // part (such as the visits that count on a schema) and the part that follows it.
+    static StatementText fromResources(const QStringList& paths);
 
     // The same from the source text of a statement file named `name`. A "--" outside
     // a quoted literal on a line that holds code would, once the lines are joined,

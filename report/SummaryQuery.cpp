@@ -19,7 +19,11 @@ namespace {
 // The summary's facts and the statement of each for each source.
 enum class Fact { Outcome, Identified, Series };
 
-QString resourcePath(Fact fact, VisitStatement::Kind source)
+// The statement of a fact on a source: the source's leading part, which says which
+// visits count and under which names (counted_*.sql), then the fact's part, the same
+// for the original and the current schema's sheets (summary_*_sheets.sql) and of its
+// own for the warehouse.
+QStringList resourcesOf(Fact fact, VisitStatement::Kind source)
 {
     QString factName;
     switch (fact) {
@@ -33,19 +37,21 @@ QString resourcePath(Fact fact, VisitStatement::Kind source)
         factName = QStringLiteral("series");
         break;
     }
-    QString sourceName;
+    QString counted;
+    QString family = QStringLiteral("sheets");
     switch (source) {
     case VisitStatement::Kind::Original:
-        sourceName = QStringLiteral("original");
+        counted = QStringLiteral("original");
         break;
     case VisitStatement::Kind::Current:
-        sourceName = QStringLiteral("current");
+        counted = QStringLiteral("current");
         break;
     case VisitStatement::Kind::Warehouse:
-        sourceName = QStringLiteral("warehouse");
+        counted = family = QStringLiteral("warehouse");
         break;
     }
-    return QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, sourceName);
+    return {QStringLiteral(":/quorvel/sql/counted_%1.sql").arg(counted),
+            QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
 }
 
 // The days [from, to) as the statements' parameters desde and ate.
@@ -67,7 +73,7 @@ SummaryQuery::SummaryQuery(Connection& conexao)
 std::vector<VisitSummary::SeriesCount> SummaryQuery::seriesOf(PreparedStatement& statement,
                                                               VisitStatement::Kind source, QDate from, QDate to)
 {
-    statement.prepareOnce(resourcePath(Fact::Series, source));
+    statement.prepareOnce(resourcesOf(Fact::Series, source));
     const SqlResult result = statement.run(days(from, to));
     const ResultRows rows(result, conexao_.clientEncoding());
     const int mes = rows.column(QStringLiteral("mes"));
@@ -95,7 +101,7 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
     const VisitStatement::Kind sheets = prepared.sheets;
 
     if (fromWarehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome) {
-        outcome_.prepareOnce(resourcePath(Fact::Outcome, reportSource));
+        outcome_.prepareOnce(resourcesOf(Fact::Outcome, reportSource));
         const SqlResult result = outcome_.run(days(summary.month, next));
         const ResultRows rows(result, conexao_.clientEncoding());
         const int unidade = rows.column(QStringLiteral("unidade"));
@@ -111,7 +117,7 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
                                 rows.integer(row, semDesfecho)});
     }
     if (fromWarehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified) {
-        identified_.prepareOnce(resourcePath(Fact::Identified, reportSource));
+        identified_.prepareOnce(resourcesOf(Fact::Identified, reportSource));
         const SqlResult result = identified_.run(days(summary.month, next));
         const ResultRows rows(result, conexao_.clientEncoding());
         const int unidade = rows.column(QStringLiteral("unidade"));

@@ -1,31 +1,21 @@
 -- The month's visits with an identified citizen, per team and professional, from the
--- PEC's warehouse: the joins and conditions of the warehouse statement. A citizen is
+-- PEC's warehouse, after its leading part (counted_warehouse.sql). A citizen is
 -- identified by the fact's CNS or CPF (nu_cns is char(15), blank-padded), neither blank
--- nor "-".
--- On a periodic visit the CNS is the family head's: the visit still names a citizen.
--- Only the count leaves the database, never a citizen's number.
--- Written for PostgreSQL 9.6 and later. Comments take whole lines: the program joins
--- the other lines into one. The days are the half-open range from :desde to :ate
--- (dates as text, yyyy-mm-dd), so that an index on the date serves. The visits are
--- counted per professional row of the sheets (in the warehouse, per team and
--- professional row) first, and named after: the names' joins then see some thousand
--- rows instead of every visit, and count each as often as the report's statement does.
-select e.no_equipe as unidade, p.no_profissional as profissional,
-sum(v.identificadas) as identificadas
+-- nor "-"; on a periodic visit the CNS is the family head's: the visit still names a
+-- citizen. Only the count leaves the database, never a citizen's number. The days as in
+-- summary_series_warehouse.sql.
+select e.unidade, p.profissional, sum(v.identificadas) as identificadas
 from (
     select w.co_dim_equipe, w.co_dim_profissional,
     count(*) filter (where coalesce(btrim(w.nu_cns), '') not in ('', '-')
     or coalesce(btrim(w.nu_cpf_cidadao), '') not in ('', '-')) as identificadas
     from tb_fat_visita_domiciliar w
-    join tb_dim_tempo t on t.co_seq_dim_tempo = w.co_dim_tempo
     where w.co_dim_tempo >= cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint)
     and w.co_dim_tempo < cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint)
     and w.co_dim_tempo <> 30001231
     group by w.co_dim_equipe, w.co_dim_profissional
 ) v
-join tb_dim_equipe e on e.co_seq_dim_equipe = v.co_dim_equipe
-join tb_dim_profissional p on p.co_seq_dim_profissional = v.co_dim_profissional
-where e.nu_ine is distinct from '-'
-and p.nu_cns is distinct from '-'
-group by e.no_equipe, p.no_profissional
-order by e.no_equipe, p.no_profissional
+join equipes e on e.co_dim_equipe = v.co_dim_equipe
+join profissionais p on p.co_dim_profissional = v.co_dim_profissional
+group by e.unidade, p.profissional
+order by e.unidade, p.profissional

@@ -48,18 +48,40 @@ std::map<Key, qint64> reportTotals(const EsusFixture::Month& month)
     return totals;
 }
 
-// Runs one of the summary's statement files through psql over the days [from, to)
-// and returns its records, fields joined by ";" (a record separator of its own keeps
-// line breaks inside names apart from records).
-QStringList statementRecords(const QString& database, const QString& file, QDate from, QDate to)
+// The summary's statement of a fact on a source, as the program sends it: the source's
+// leading part, then the fact's part, joined into one file for psql.
+QString joinedStatement(const QTemporaryDir& dir, const QString& fact, const QString& source)
 {
+    const QString family = source == QStringLiteral("warehouse") ? source : QStringLiteral("sheets");
+    QByteArray text;
+    for (const QString& part : {QStringLiteral("counted_%1.sql").arg(source),
+                                QStringLiteral("summary_%1_%2.sql").arg(fact, family)}) {
+        QFile file(EsusFixture::statementFile(part));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(part.toStdString() + " cannot be read");
+        text += file.readAll() + '\n';
+    }
+    const QString path = dir.filePath(fact + u'_' + source + QStringLiteral(".sql"));
+    QFile joined(path);
+    if (!joined.open(QIODevice::WriteOnly) || joined.write(text) != text.size())
+        throw std::runtime_error("the joined statement cannot be written");
+    return path;
+}
+
+// Runs one of the summary's statements through psql over the days [from, to) and
+// returns its records, fields joined by ";" (a record separator of its own keeps line
+// breaks inside names apart from records).
+QStringList statementRecords(const QString& database, const QString& fact, const QString& source, QDate from,
+                             QDate to)
+{
+    const QTemporaryDir dir;
     const QByteArray output = EsusFixture::psql(
         TestCluster::get(), database,
         {QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral(";"),
          QStringLiteral("-R"), QStringLiteral("\x1e"), QStringLiteral("-P"), QStringLiteral("null=<NULL>"),
          QStringLiteral("-v"), QStringLiteral("desde='%1'").arg(from.toString(Qt::ISODate)),
          QStringLiteral("-v"), QStringLiteral("ate='%1'").arg(to.toString(Qt::ISODate)), QStringLiteral("-f"),
-         EsusFixture::statementFile(file)});
+         joinedStatement(dir, fact, source)});
     QString text = QString::fromUtf8(output);
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -71,7 +93,7 @@ std::map<Key, qint64> seriesTotals(const QString& database, const QString& sourc
 {
     std::map<Key, qint64> totals;
     for (const QString& record :
-         statementRecords(database, QStringLiteral("summary_series_%1.sql").arg(source), month, month.addMonths(1))) {
+         statementRecords(database, QStringLiteral("series"), source, month, month.addMonths(1))) {
         // month;team;professional;visits
         EXPECT_TRUE(record.startsWith(month.toString(QStringLiteral("yyyy-MM;")))) << record.toStdString();
         const qsizetype lastSeparator = record.lastIndexOf(u';');
@@ -85,7 +107,7 @@ std::map<Key, std::vector<qint64>> outcomes(const QString& database, const QStri
 {
     std::map<Key, std::vector<qint64>> found;
     for (const QString& record :
-         statementRecords(database, QStringLiteral("summary_outcome_%1.sql").arg(source), month, month.addMonths(1))) {
+         statementRecords(database, QStringLiteral("outcome"), source, month, month.addMonths(1))) {
         const QStringList fields = record.split(u';');
         std::vector<qint64> counts;
         for (qsizetype i = fields.size() - 4; i < fields.size(); ++i)

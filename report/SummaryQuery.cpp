@@ -16,22 +16,24 @@
 
 namespace {
 
-// The summary's facts and the statement of each for each source.
-enum class Fact { Outcome, Identified, Series };
+// The days [from, to) as the statements' parameters desde and ate.
+StatementValues days(QDate from, QDate to)
+{
+    return {{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
+            {QStringLiteral("ate"), to.toString(Qt::ISODate).toLatin1()}};
+}
 
-// The statement of a fact on a source: the source's leading part, which says which
-// visits count and under which names (counted_*.sql), then the fact's part, the same
-// for the original and the current schema's sheets (summary_*_sheets.sql) and of its
-// own for the warehouse.
-QStringList resourcesOf(Fact fact, VisitStatement::Kind source)
+} // namespace
+
+QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
 {
     QString factName;
     switch (fact) {
+    case Fact::Month:
+        factName = QStringLiteral("month");
+        break;
     case Fact::Outcome:
         factName = QStringLiteral("outcome");
-        break;
-    case Fact::Identified:
-        factName = QStringLiteral("identified");
         break;
     case Fact::Series:
         factName = QStringLiteral("series");
@@ -54,21 +56,13 @@ QStringList resourcesOf(Fact fact, VisitStatement::Kind source)
             QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
 }
 
-// The days [from, to) as the statements' parameters desde and ate.
-StatementValues days(QDate from, QDate to)
-{
-    return {{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
-            {QStringLiteral("ate"), to.toString(Qt::ISODate).toLatin1()}};
-}
-
-} // namespace
-
 SummaryQuery::SummaryQuery(Connection& conexao)
-    : conexao_(conexao), outcome_(conexao, "quorvel_resumo_desfechos"),
-      identified_(conexao, "quorvel_resumo_identificadas"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
+    : conexao_(conexao), month_(conexao, "quorvel_resumo_mes"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
       sheetsSeries_(conexao, "quorvel_resumo_serie")
 {
 }
+
+using Fact = SummaryQuery::Fact;
 
 std::vector<VisitSummary::SeriesCount> SummaryQuery::seriesOf(PreparedStatement& statement,
                                                               VisitStatement::Kind source, QDate from, QDate to)
@@ -100,9 +94,11 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
     const bool fromWarehouse = reportSource == VisitStatement::Kind::Warehouse;
     const VisitStatement::Kind sheets = prepared.sheets;
 
-    if (fromWarehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome) {
-        outcome_.prepareOnce(resourcesOf(Fact::Outcome, reportSource));
-        const SqlResult result = outcome_.run(days(summary.month, next));
+    const bool holdsOutcome = fromWarehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome;
+    const bool holdsIdentified = fromWarehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified;
+    if (holdsOutcome) {
+        month_.prepareOnce(resourcesOf(holdsIdentified ? Fact::Month : Fact::Outcome, reportSource));
+        const SqlResult result = month_.run(days(summary.month, next));
         const ResultRows rows(result, conexao_.clientEncoding());
         const int unidade = rows.column(QStringLiteral("unidade"));
         const int profissional = rows.column(QStringLiteral("profissional"));
@@ -115,18 +111,13 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
             outcomes.push_back({rows.text(row, unidade), rows.text(row, profissional), rows.integer(row, feitas),
                                 rows.integer(row, recusadas), rows.integer(row, ausentes),
                                 rows.integer(row, semDesfecho)});
-    }
-    if (fromWarehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified) {
-        identified_.prepareOnce(resourcesOf(Fact::Identified, reportSource));
-        const SqlResult result = identified_.run(days(summary.month, next));
-        const ResultRows rows(result, conexao_.clientEncoding());
-        const int unidade = rows.column(QStringLiteral("unidade"));
-        const int profissional = rows.column(QStringLiteral("profissional"));
-        const int identificadas = rows.column(QStringLiteral("identificadas"));
-        auto& identified = summary.identified.emplace();
-        for (int row = 0; row < rows.count(); ++row)
-            identified.push_back({rows.text(row, unidade), rows.text(row, profissional),
-                                  rows.integer(row, identificadas)});
+        if (holdsIdentified) {
+            const int identificadas = rows.column(QStringLiteral("identificadas"));
+            auto& identified = summary.identified.emplace();
+            for (int row = 0; row < rows.count(); ++row)
+                identified.push_back({rows.text(row, unidade), rows.text(row, profissional),
+                                      rows.integer(row, identificadas)});
+        }
     }
 
     // Each month as its report takes it: the warehouse's lines when it has any for

@@ -28,12 +28,14 @@ struct VisitSummary {
         qint64 refused = 0;
         qint64 absent = 0;
         qint64 unknown = 0;
+        friend bool operator==(const Outcomes&, const Outcomes&) = default;
     };
 
     struct Identified {
         Name team;
         Name professional;
         qint64 visits = 0;
+        friend bool operator==(const Identified&, const Identified&) = default;
     };
 
     struct SeriesCount {
@@ -41,6 +43,7 @@ struct VisitSummary {
         Name team;
         Name professional;
         qint64 visits = 0;
+        friend bool operator==(const SeriesCount&, const SeriesCount&) = default;
     };
 
     // The report's month, as its first day.

@@ -4,6 +4,8 @@
 -- outcome is the code of the sheet's outcome (no_identificador of its lookup table): 1
 -- done, 2 refused, 3 absent; no outcome or another code is unknown. The days as in
 -- summary_series_sheets.sql.
+-- Read only where the database lacks the citizen's columns: elsewhere the outcomes come
+-- with the identified citizens from summary_month_sheets.sql, in the same pass.
 select c.unidade, c.profissional,
 sum(v.feitas * c.vezes) as feitas,
 sum(v.recusadas * c.vezes) as recusadas,

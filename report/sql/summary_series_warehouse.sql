@@ -3,15 +3,17 @@
 -- the sum of that team and professional's lines in that month's report. One pass over
 -- the range, whatever its number of months; the month is the time key's YYYYMM. The
 -- days are the half-open range from :desde to :ate (dates as text, yyyy-mm-dd), as time
--- keys, so that an index on the fact's co_dim_tempo serves. The fact rows are counted
--- per team and professional row first and named after.
+-- keys, so that an index on the fact's co_dim_tempo serves; each key is computed once,
+-- in a subquery, since to_char is not immutable and would otherwise run for every row
+-- (twice as slow on a large municipality). The fact rows are counted per team and
+-- professional row first and named after.
 select to_char(to_date(cast(v.mes as text), 'YYYYMM'), 'YYYY-MM') as mes, e.unidade, p.profissional,
 sum(v.visitas) as visitas
 from (
     select w.co_dim_equipe, w.co_dim_profissional, w.co_dim_tempo / 100 as mes, count(*) as visitas
     from tb_fat_visita_domiciliar w
-    where w.co_dim_tempo >= cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint)
-    and w.co_dim_tempo < cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint)
+    where w.co_dim_tempo >= (select cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint))
+    and w.co_dim_tempo < (select cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint))
     and w.co_dim_tempo <> 30001231
     group by w.co_dim_equipe, w.co_dim_profissional, w.co_dim_tempo / 100
 ) v

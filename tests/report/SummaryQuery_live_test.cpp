@@ -102,17 +102,19 @@ std::map<Key, qint64> seriesTotals(const QString& database, const QString& sourc
     return totals;
 }
 
-// The outcome statement's lines of a month, per team and professional: the four counts.
-std::map<Key, std::vector<qint64>> outcomes(const QString& database, const QString& source, QDate month)
+// The lines of a month statement ("month": the outcomes and the identified citizens;
+// "outcome": the outcomes alone), per team and professional: their counts.
+std::map<Key, std::vector<qint64>> monthCounts(const QString& database, const QString& fact, const QString& source,
+                                               QDate month)
 {
+    const qsizetype counted = fact == QStringLiteral("month") ? 5 : 4;
     std::map<Key, std::vector<qint64>> found;
-    for (const QString& record :
-         statementRecords(database, QStringLiteral("outcome"), source, month, month.addMonths(1))) {
+    for (const QString& record : statementRecords(database, fact, source, month, month.addMonths(1))) {
         const QStringList fields = record.split(u';');
         std::vector<qint64> counts;
-        for (qsizetype i = fields.size() - 4; i < fields.size(); ++i)
+        for (qsizetype i = fields.size() - counted; i < fields.size(); ++i)
             counts.push_back(fields[i].toLongLong());
-        found[fields.mid(0, fields.size() - 4).join(u';')] = counts;
+        found[fields.mid(0, fields.size() - counted).join(u';')] = counts;
     }
     return found;
 }
@@ -140,10 +142,19 @@ TEST_P(SummaryStatements, AgreeWithTheReportsLinesOfEveryMonth)
         EXPECT_EQ(seriesTotals(cluster.utf8Database, source, first), expected);
         if (generation == Generation::Original)
             continue; // the fixture's original tables hold no outcome
-        std::map<Key, qint64> outcomeTotals;
-        for (const auto& [key, counts] : outcomes(cluster.utf8Database, source, first))
+        // The outcomes alone and with the identified citizens, and never more visits
+        // with an identified citizen than visits.
+        const auto outcomes = monthCounts(cluster.utf8Database, QStringLiteral("outcome"), source, first);
+        const auto withCitizens = monthCounts(cluster.utf8Database, QStringLiteral("month"), source, first);
+        std::map<Key, qint64> outcomeTotals, monthTotals;
+        for (const auto& [key, counts] : outcomes)
             outcomeTotals[key] = counts[0] + counts[1] + counts[2] + counts[3];
+        for (const auto& [key, counts] : withCitizens) {
+            monthTotals[key] = counts[0] + counts[1] + counts[2] + counts[3];
+            EXPECT_LE(counts[4], monthTotals[key]) << key.toStdString();
+        }
         EXPECT_EQ(outcomeTotals, expected);
+        EXPECT_EQ(monthTotals, expected);
     }
 }
 
@@ -152,6 +163,33 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SummaryStatements,
                          [](const ::testing::TestParamInfo<Generation>& instance) {
                              return EsusFixture::nameOf(instance.param).toStdString();
                          });
+
+// A database without the citizen's CPF column (e-SUS AB before 3.2.20): the summary
+// has the same outcomes, read alone, and no identified citizens rather than a guess.
+TEST(SummaryWithoutTheCitizensColumn, HasTheOutcomesAlone)
+{
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
+    const auto summaryOf = [&cluster] {
+        Connection conexao;
+        conexao.settings = cluster.settingsFor(cluster.utf8Database);
+        VisitQuery qr(conexao);
+        qr.setParam(QStringLiteral("mes"), 3);
+        qr.setParam(QStringLiteral("ano"), 2018);
+        qr.open();
+        return SummaryQuery(conexao).run(Competence(3, 2018), qr.source(), qr.preparedChoice());
+    };
+    const VisitSummary whole = summaryOf();
+    ASSERT_TRUE(whole.outcomes.has_value());
+    ASSERT_TRUE(whole.identified.has_value());
+    EsusFixture::psql(cluster, cluster.utf8Database,
+                      {QStringLiteral("-c"), QStringLiteral("alter table tb_cds_visita_domiciliar drop column nu_cpf_cidadao")});
+    const VisitSummary withoutCpf = summaryOf();
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
+    EXPECT_EQ(withoutCpf.outcomes, whole.outcomes);
+    EXPECT_EQ(withoutCpf.identified, std::nullopt);
+    EXPECT_EQ(withoutCpf.series, whole.series);
+}
 
 struct SummaryCase {
     const char* name;

@@ -283,8 +283,7 @@ int main(int argc, char** argv)
     };
 
     // psql runs the same text with the values in place of the placeholders.
-    const QString statement = withValues(StatementText::fromResource(QStringLiteral(":/quorvel/sql/visit_%1.sql")
-                                                                          .arg(QString::fromStdString(schemaName))),
+    const QString statement = withValues(VisitStatement::statement(kind),
                                          {{QStringLiteral("mes"), QString::fromStdString(month)},
                                           {QStringLiteral("ano"), QString::fromStdString(year)}});
     const Competence competence(std::atoi(month.c_str()), std::atoi(year.c_str()));

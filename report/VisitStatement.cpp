@@ -11,19 +11,6 @@
 
 namespace {
 
-QString resourcePath(VisitStatement::Kind kind)
-{
-    switch (kind) {
-    case VisitStatement::Kind::Original:
-        return QStringLiteral(":/quorvel/sql/visit_original.sql");
-    case VisitStatement::Kind::Current:
-        return QStringLiteral(":/quorvel/sql/visit_current.sql");
-    case VisitStatement::Kind::Warehouse:
-        return QStringLiteral(":/quorvel/sql/visit_warehouse.sql");
-    }
-    return QString();
-}
-
 // The server's answers that may mean "the other generation of the schema":
 // undefined table and undefined column.
 bool namesSomethingMissing(const QByteArray& sqlState)
@@ -33,6 +20,20 @@ bool namesSomethingMissing(const QByteArray& sqlState)
 
 } // namespace
 
+QStringList VisitStatement::resourcesOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Original:
+        return {QStringLiteral(":/quorvel/sql/visit_original.sql")};
+    case Kind::Current:
+        return {QStringLiteral(":/quorvel/sql/counted_current.sql"), QStringLiteral(":/quorvel/sql/visit_current.sql")};
+    case Kind::Warehouse:
+        return {QStringLiteral(":/quorvel/sql/counted_warehouse.sql"),
+                QStringLiteral(":/quorvel/sql/visit_warehouse.sql")};
+    }
+    return {};
+}
+
 // The texts never change, so each is read once.
 const StatementText& VisitStatement::statement(Kind kind)
 {
@@ -40,7 +41,7 @@ const StatementText& VisitStatement::statement(Kind kind)
         std::array<StatementText, 3> made;
         for (VisitStatement::Kind k : {VisitStatement::Kind::Original, VisitStatement::Kind::Current,
                                        VisitStatement::Kind::Warehouse})
-            made[std::size_t(k)] = StatementText::fromResource(resourcePath(k));
+            made[std::size_t(k)] = StatementText::fromResources(resourcesOf(k));
         return made;
     }();
     return all[std::size_t(kind)];

@@ -11,14 +11,16 @@ class PreparedStatement;
 
 // The statements of the visit query and the choice among them.
 //
-// Each statement is one resource file (report/sql/), the same file the tests run
-// through psql with -v mes=... -v ano=...:
-// - Original: the statement of the databases the report was written for. It is always
-//   prepared first, and sent exactly as it has always been sent.
+// Each statement is made of resource files (report/sql/), the same files the tests run
+// through psql with -v mes=... -v ano=..., joined in the same order:
+// - Original: visit_original.sql, the statement of the databases the report was written
+//   for. It is always prepared first, and sent exactly as it has always been sent.
 // - Current: the typed sheets on the current schema (PEC 5.x, without tb_papel and
-//   tb_pessoa_fisica).
+//   tb_pessoa_fisica): counted_current.sql, the leading part the summary's statements
+//   share (whose visits count, under which names), then visit_current.sql.
 // - Warehouse: the PEC's warehouse on the current schema, every visit whatever its
-//   origin, as the PEC's own reports count them.
+//   origin, as the PEC's own reports count them: counted_warehouse.sql, then
+//   visit_warehouse.sql.
 // All give the same four columns (dt_ficha, unidade, profissional, count) and take the
 // parameters mes and ano.
 class VisitStatement {
@@ -53,6 +55,7 @@ public:
     // preparation; after a failure nothing stays prepared.
     static Choice prepare(Connection& conexao, PreparedStatement& sheets, PreparedStatement& warehouse);
 
-    // The statement of a kind, as sent.
+    // The statement of a kind, as sent, and the resources it is made of, in order.
     static const StatementText& statement(Kind kind);
+    static QStringList resourcesOf(Kind kind);
 };

@@ -1,5 +1,8 @@
+#include "report/VisitStatement.h"
 #include "support/EsusFixture.h"
 #include "support/TestCluster.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,15 +24,20 @@ const Database databases[] = {
 
 void PrintTo(const Database& db, std::ostream* os) { *os << db.name; }
 
-// psql's own run of one of the program's statement files for a month.
-QByteArray psqlRows(const QString& database, const QString& statement, const EsusFixture::Month& month)
+// psql's own run of one of the program's statements for a month: its files joined in
+// the order the program sends them.
+QByteArray psqlRows(const QString& database, VisitStatement::Kind kind, const EsusFixture::Month& month)
 {
+    QStringList files;
+    for (const QString& resource : VisitStatement::resourcesOf(kind))
+        files.append(resource.section(u'/', -1));
+    const QTemporaryDir dir;
     return EsusFixture::psql(TestCluster::get(), database,
                              {QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral(";"),
                               QStringLiteral("-P"), QStringLiteral("null=<NULL>"), QStringLiteral("-v"),
                               QStringLiteral("mes=%1").arg(month.month), QStringLiteral("-v"),
                               QStringLiteral("ano=%1").arg(month.year), QStringLiteral("-f"),
-                              EsusFixture::statementFile(statement)});
+                              EsusFixture::joinedStatementFile(files, dir.path())});
 }
 
 // What psql prints for the month from the statement the data set calls for; with the
@@ -38,12 +46,12 @@ QByteArray oracleRows(const QString& database, const EsusFixture::Month& month)
 {
     switch (month.generation) {
     case EsusFixture::Generation::Original:
-        return psqlRows(database, QStringLiteral("visit_original.sql"), month);
+        return psqlRows(database, VisitStatement::Kind::Original, month);
     case EsusFixture::Generation::Current:
-        return psqlRows(database, QStringLiteral("visit_current.sql"), month);
+        return psqlRows(database, VisitStatement::Kind::Current, month);
     case EsusFixture::Generation::Warehouse: {
-        const QByteArray warehouse = psqlRows(database, QStringLiteral("visit_warehouse.sql"), month);
-        return warehouse.isEmpty() ? psqlRows(database, QStringLiteral("visit_current.sql"), month) : warehouse;
+        const QByteArray warehouse = psqlRows(database, VisitStatement::Kind::Warehouse, month);
+        return warehouse.isEmpty() ? psqlRows(database, VisitStatement::Kind::Current, month) : warehouse;
     }
     }
     return {};

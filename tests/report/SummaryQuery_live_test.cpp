@@ -48,26 +48,6 @@ std::map<Key, qint64> reportTotals(const EsusFixture::Month& month)
     return totals;
 }
 
-// The summary's statement of a fact on a source, as the program sends it: the source's
-// leading part, then the fact's part, joined into one file for psql.
-QString joinedStatement(const QTemporaryDir& dir, const QString& fact, const QString& source)
-{
-    const QString family = source == QStringLiteral("warehouse") ? source : QStringLiteral("sheets");
-    QByteArray text;
-    for (const QString& part : {QStringLiteral("counted_%1.sql").arg(source),
-                                QStringLiteral("summary_%1_%2.sql").arg(fact, family)}) {
-        QFile file(EsusFixture::statementFile(part));
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(part.toStdString() + " cannot be read");
-        text += file.readAll() + '\n';
-    }
-    const QString path = dir.filePath(fact + u'_' + source + QStringLiteral(".sql"));
-    QFile joined(path);
-    if (!joined.open(QIODevice::WriteOnly) || joined.write(text) != text.size())
-        throw std::runtime_error("the joined statement cannot be written");
-    return path;
-}
-
 // Runs one of the summary's statements through psql over the days [from, to) and
 // returns its records, fields joined by ";" (a record separator of its own keeps line
 // breaks inside names apart from records).
@@ -81,7 +61,11 @@ QStringList statementRecords(const QString& database, const QString& fact, const
          QStringLiteral("-R"), QStringLiteral("\x1e"), QStringLiteral("-P"), QStringLiteral("null=<NULL>"),
          QStringLiteral("-v"), QStringLiteral("desde='%1'").arg(from.toString(Qt::ISODate)),
          QStringLiteral("-v"), QStringLiteral("ate='%1'").arg(to.toString(Qt::ISODate)), QStringLiteral("-f"),
-         joinedStatement(dir, fact, source)});
+         EsusFixture::joinedStatementFile(
+             {QStringLiteral("counted_%1.sql").arg(source),
+              QStringLiteral("summary_%1_%2.sql")
+                  .arg(fact, source == QStringLiteral("warehouse") ? source : QStringLiteral("sheets"))},
+             dir.path())});
     QString text = QString::fromUtf8(output);
     if (text.endsWith(u'\n'))
         text.chop(1);

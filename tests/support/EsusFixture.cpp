@@ -173,3 +173,19 @@ void PrintTo(const EsusFixture::Month& month, std::ostream* os)
 {
     *os << month.name();
 }
+
+QString EsusFixture::joinedStatementFile(const QStringList& names, const QString& folder)
+{
+    QByteArray text;
+    for (const QString& name : names) {
+        QFile part(statementFile(name));
+        if (!part.open(QIODevice::ReadOnly))
+            throw std::runtime_error(name.toStdString() + " cannot be read");
+        text += part.readAll() + '\n';
+    }
+    const QString path = QDir(folder).filePath(names.join(u'+'));
+    QFile joined(path);
+    if (!joined.open(QIODevice::WriteOnly | QIODevice::Truncate) || joined.write(text) != text.size())
+        throw std::runtime_error(path.toStdString() + " cannot be written");
+    return path;
+}

@@ -15,7 +15,6 @@
 #include "report/ReportCommand.h"
 #include "report/ReportFileWriter.h"
 #include "report/SummaryFileWriter.h"
-#include "report/SummaryQuery.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,10 +214,9 @@ void TForm1::runConnect(const QString& ip, const QString& port)
 void TForm1::runReport(const QString& month, const QString& year)
 {
     ReportFileWriter writer(QLocale::system().dateFormat(QLocale::ShortFormat), services_.settings.reportCodePage);
-    SummaryQuery summaryQuery(conexao);
     SummaryFileWriter summaryWriter(services_.settings.reportCodePage);
     FtpPublisher publisher(ftp, services_.browser, services_.settings.siteBaseUrl);
-    ReportCommand(qr, writer, summaryQuery, summaryWriter, publisher, services_.messages).run(month, year);
+    ReportCommand(qr, writer, summaryQuery_, summaryWriter, publisher, services_.messages).run(month, year);
 }
 
 void TForm1::Button4Click()

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "report/FtpClient.h"
+#include "report/SummaryQuery.h"
 #include "report/VisitQuery.h"
 
 #include <QMainWindow>
@@ -91,6 +92,8 @@ private:
     void runReport(const QString& month, const QString& year);
 
     Services services_;
+    // The summary's statements, kept prepared beside the query's for the next report.
+    SummaryQuery summaryQuery_{conexao};
     bool placed_ = false;
 };
 

@@ -16,14 +16,6 @@ QString RemoteName::create() const
     if (uid.isNull())
         throw Failure(QStringLiteral("Could not create the report's remote name"));
 
-    // The braced form is 38 characters: "{", 8-4-4-4-12 digits, "}". The first "{"
-    // and then the first "}" are removed, leaving 36.
-    QString name = uid.toString(QUuid::WithBraces).toUpper();
-    const qsizetype open = name.indexOf(u'{');
-    if (open >= 0)
-        name.remove(open, 1);
-    const qsizetype close = name.indexOf(u'}');
-    if (close >= 0)
-        name.remove(close, 1);
-    return name;
+    // 8-4-4-4-12 hexadecimal digits in capitals, 36 characters.
+    return uid.toString(QUuid::WithoutBraces).toUpper();
 }

@@ -40,9 +40,9 @@ class QUrl;
 // A report still arriving (ReportStore) is read again once it should have settled;
 // if it is still arriving then, the page says so and the browser reloads it by itself.
 //
-// Why workers rather than a page bounded by design (a summary with a page per team):
-// a month of a large municipality fits one page, which is what coordinators print,
-// and the file must be read and checked whole before anything is shown anyway.
+// Why workers: every page of a month, the overview that a month of more teams than
+// ReportPage::maxTeamSections gets as much as a team's own page, is built from the
+// whole file, which must be read and checked before anything is shown.
 class ReportServer : public QAbstractHttpServer {
 public:
     struct Reply {

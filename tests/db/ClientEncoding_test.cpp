@@ -1,6 +1,7 @@
 #include "common/Failure.h"
 #include "db/ClientEncoding.h"
 
+#include "support/FailureOf.h"
 #include "support/Wine.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,8 @@ TEST_P(ClientEncodingTest, DecodesServerTextIntoUnicode)
     const Case& c = GetParam();
 #ifdef Q_OS_WIN
     if (!c.onWindows) {
-        EXPECT_THROW(ClientEncoding(c.pgName), Failure);
+        EXPECT_EQ(failureOf([&] { ClientEncoding(c.pgName); }),
+                  QStringLiteral("Unsupported client encoding %1").arg(QString::fromLatin1(c.pgName)));
         return;
     }
 #endif
@@ -84,9 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClientEncoding, AnEncodingWithoutDecoderIsAFailureNotGarbage)
 {
-    EXPECT_THROW(ClientEncoding("MULE_INTERNAL"), Failure);
-    EXPECT_THROW(ClientEncoding("JOHAB"), Failure);
-    EXPECT_THROW(ClientEncoding("NO_SUCH"), Failure);
+    for (const char* name : {"MULE_INTERNAL", "JOHAB", "NO_SUCH"})
+        EXPECT_EQ(failureOf([&] { ClientEncoding{QByteArray(name)}; }),
+                  QStringLiteral("Unsupported client encoding %1").arg(QLatin1StringView(name)));
 }
 
 TEST(ClientEncoding, TrimsBlanksAndControlsAtBothEndsOnly)

@@ -3,6 +3,8 @@
 #include "report/VisitQuery.h"
 #include "report/VisitStatement.h"
 
+#include "support/FailureOf.h"
+
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -52,8 +54,9 @@ TEST(VisitQueryState, StartsClosedAndUnpreparedAndKnowsOnlyItsParameters)
     EXPECT_FALSE(qr.sheetsStandIn());
     EXPECT_NO_THROW(qr.setParam(QStringLiteral("mes"), 3));
     EXPECT_NO_THROW(qr.setParam(QStringLiteral("ANO"), 2018));
-    EXPECT_THROW(qr.setParam(QStringLiteral("dia"), 1), Failure);
-    EXPECT_THROW(qr.fieldByName(QStringLiteral("count")), Failure);
+    EXPECT_EQ(failureOf([&] { qr.setParam(QStringLiteral("dia"), 1); }), QStringLiteral("Parameter dia not found"));
+    EXPECT_EQ(failureOf([&] { qr.fieldByName(QStringLiteral("count")); }),
+              QStringLiteral("Cannot perform this operation on a closed dataset"));
     EXPECT_NO_THROW(qr.close());
 }
 

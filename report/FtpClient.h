@@ -75,7 +75,6 @@ public:
     static constexpr int waitSliceMs = 50;
 
     void setAccount(FtpAccount account) { account_ = std::move(account); }
-    const FtpAccount& account() const { return account_; }
     // Authorities trusted instead of the system's store; none (the default): the
     // system's. Tests pass their own.
     void setTrustedRoots(QList<QSslCertificate> roots) { trustedRoots_ = std::move(roots); }

@@ -25,8 +25,6 @@ public:
     explicit ReportFile(QString name = defaultName());
 
     const QString& name() const noexcept { return name_; }
-    // Whether createForWriting() made the file this object holds.
-    bool wasCreated() const noexcept { return created_ != nullptr; }
 
     // Creates the file, or empties an existing one of our own, for writing, without
     // following a link and without blocking on a FIFO, and returns it open for

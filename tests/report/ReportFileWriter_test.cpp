@@ -451,7 +451,6 @@ TEST_P(ReportFilePlantedTest, CreateRefusesItAndLeavesItAsItWas)
 
     EXPECT_EQ(failure, QString::fromLatin1(c.failure));
     EXPECT_FALSE(writer.isOpen());
-    EXPECT_FALSE(writer.file().wasCreated());
     EXPECT_TRUE(planted.intact());
 }
 
@@ -472,13 +471,15 @@ TEST_F(ReportFileTest, FailedCreationForgetsTheFileMadeBefore)
     ReportFileWriter writer(shortDateFormat("pt_BR"), QStringLiteral("windows-1252"));
     writer.create();
     writer.close();
-    ASSERT_TRUE(writer.file().wasCreated());
 
     ASSERT_TRUE(QFile::remove(path(reportName)));
     const PlantedFile planted(directory_.path(), reportName, Planted::LinkToAnotherFile);
     ASSERT_EQ(planted.failure(), QString());
     EXPECT_EQ(failureOf([&] { writer.create(); }), QStringLiteral("File access denied"));
-    EXPECT_FALSE(writer.file().wasCreated());
+    // What would be published now is what lies under the name, and a link is refused.
+    const std::optional<QString> reading = failureOf([&] { writer.file().openForReading(); });
+    ASSERT_TRUE(reading.has_value());
+    EXPECT_TRUE(reading->startsWith(QStringLiteral("Cannot open file"))) << reading->toStdString();
 }
 #endif
 

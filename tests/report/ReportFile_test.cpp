@@ -70,7 +70,6 @@ protected:
 TEST_F(ReportFileRead, TheCreatedFileIsRead)
 {
     const ReportFile file = created();
-    EXPECT_TRUE(file.wasCreated());
     EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes));
 }
 
@@ -112,7 +111,6 @@ TEST_F(ReportFileRead, WithoutCreationAnEarlierFileOfTheUsersOwnIsRead)
 {
     writeFile(fileName, "anterior\r\n");
     const ReportFile file(path());
-    EXPECT_FALSE(file.wasCreated());
     EXPECT_EQ(readBack(file), QStringLiteral("anterior\r\n"));
 }
 

@@ -396,8 +396,7 @@ void FtpClient::encrypt(QSslSocket& socket)
     // A data connection must end at the server the control connection was judged to be.
     if (&socket != control_.get() &&
         socket.peerCertificate() != static_cast<const QSslSocket&>(*control_).peerCertificate())
-        throw Failure(QStringLiteral("A conexão de dados do servidor FTP apresentou outro certificado que a de "
-                                     "controle.\nNada foi enviado."));
+        throw FtpTls::otherDataCertificate();
 }
 
 void FtpClient::disconnectFromServer() noexcept

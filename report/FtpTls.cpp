@@ -168,7 +168,13 @@ Failure FtpTls::bytesBeforeHandshake()
 
 Failure FtpTls::refused(const QString& replyText)
 {
-    return Failure(QStringLiteral("O servidor FTP não aceitou a conexão segura (TLS): %1\nNada foi enviado. Peça ao "
-                                  "responsável pelo servidor de relatórios que ative o TLS.")
-                       .arg(replyText.trimmed()));
+    return Failure(QStringLiteral("O servidor FTP não aceitou a conexão segura (TLS): %1").arg(replyText.trimmed())
+                   + nothingSent
+                   + QStringLiteral(" Peça ao responsável pelo servidor de relatórios que ative o TLS."));
+}
+
+Failure FtpTls::otherDataCertificate()
+{
+    return Failure(QStringLiteral("A conexão de dados do servidor FTP apresentou outro certificado que a de controle.")
+                   + nothingSent);
 }

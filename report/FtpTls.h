@@ -52,4 +52,7 @@ Failure bytesBeforeHandshake();
 // The server refused AUTH TLS, with its reply's text.
 Failure refused(const QString& replyText);
 
+// A data connection whose certificate is not the control connection's.
+Failure otherDataCertificate();
+
 } // namespace FtpTls

@@ -48,12 +48,14 @@
 
 namespace {
 
-void configure(Connection& conexao, char** argv)
+// The connection to HOST PORT DATABASE USER, the four arguments from `at` on; the
+// password in PGPASSWORD.
+void configure(Connection& conexao, char* const* at)
 {
-    conexao.settings.HostName = QString::fromLocal8Bit(argv[2]);
-    conexao.settings.Port = std::atoi(argv[3]);
-    conexao.settings.Database = QString::fromLocal8Bit(argv[4]);
-    conexao.settings.User = QString::fromLocal8Bit(argv[5]);
+    conexao.settings.HostName = QString::fromLocal8Bit(at[0]);
+    conexao.settings.Port = std::atoi(at[1]);
+    conexao.settings.Database = QString::fromLocal8Bit(at[2]);
+    conexao.settings.User = QString::fromLocal8Bit(at[3]);
     conexao.settings.Password = qEnvironmentVariable("PGPASSWORD");
 }
 
@@ -88,7 +90,7 @@ int runOurs(char** argv, bool withSummary, const QElapsedTimer& started)
     messages.clock = &started;
 
     Connection conexao;
-    configure(conexao, argv);
+    configure(conexao, argv + 2);
     VisitQuery qr(conexao);
     ReportFileWriter writer(QStringLiteral("dd/MM/yyyy"), QStringLiteral("windows-1252"),
                             ReportFile(QString::fromLocal8Bit(argv[8])));
@@ -135,7 +137,7 @@ int runStatement(char** argv)
     const auto source = VisitStatement::Kind(std::atoi(argv[9]));
     const Competence competence(std::atoi(argv[6]), std::atoi(argv[7]));
     Connection conexao;
-    configure(conexao, argv);
+    configure(conexao, argv + 2);
     try {
         conexao.open();
         PreparedStatement statement(conexao, "quorvel_bench");
@@ -340,11 +342,7 @@ int main(int argc, char** argv)
     // Each summary statement the database has the facts for, the program's statement
     // path beside psql running the same text.
     Connection conexao;
-    conexao.settings.HostName = QString::fromStdString(host);
-    conexao.settings.Port = std::atoi(port.c_str());
-    conexao.settings.Database = QString::fromStdString(database);
-    conexao.settings.User = QString::fromStdString(user);
-    conexao.settings.Password = qEnvironmentVariable("PGPASSWORD");
+    configure(conexao, argv + 1);
     DatabaseCatalog catalog;
     try {
         conexao.open();

@@ -6,8 +6,8 @@
 
 enum class SocketEvent { Readable, Writable, Either };
 
-// Waits at most timeoutMs (a negative one: without limit) for the socket to be ready
-// for `event`. True when it is, or when the system says it failed (the client library
-// then reads the failure itself); false when the time passed without either, or for no
-// socket at all (a negative one).
+// Waits at most timeoutMs (a negative one: without limit) for the socket, which must be
+// one, to be ready for `event`. True when it is, or when the system says it failed (the
+// client library then reads the failure itself); false when the time passed without
+// either.
 bool socketReady(int socket, SocketEvent event, int timeoutMs);

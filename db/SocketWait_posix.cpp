@@ -6,8 +6,6 @@
 
 bool socketReady(int socket, SocketEvent event, int timeoutMs)
 {
-    if (socket < 0)
-        return false;
     short events = 0;
     switch (event) {
     case SocketEvent::Readable:

@@ -4,8 +4,6 @@
 
 bool socketReady(int socket, SocketEvent event, int timeoutMs)
 {
-    if (socket < 0)
-        return false;
     SHORT events = 0;
     switch (event) {
     case SocketEvent::Readable:

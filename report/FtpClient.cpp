@@ -124,6 +124,13 @@ qint64 unsent(const QTcpSocket& socket)
     return socket.bytesToWrite() + (tls != nullptr ? tls->encryptedBytesToWrite() : 0);
 }
 
+// The next slice of a wait that ends at `deadline`.
+int sliceBefore(const QDeadlineTimer& deadline)
+{
+    const qint64 remaining = deadline.remainingTime();
+    return remaining < 0 ? FtpClient::waitSliceMs : int(std::min<qint64>(remaining, FtpClient::waitSliceMs));
+}
+
 // Runs one of Qt's blocking waits, `wait` given a limit, until it succeeds, `done`
 // holds, or limitMs (negative: no limit) has passed. With whileWaiting it waits in
 // slices of FtpClient::waitSliceMs and calls it in between, so a window repaints
@@ -139,8 +146,7 @@ bool waitFor(QAbstractSocket& socket, int limitMs, const std::function<void()>& 
     for (;;) {
         if (done())
             return true;
-        const qint64 remaining = deadline.remainingTime();
-        if (wait(remaining < 0 ? FtpClient::waitSliceMs : int(std::min<qint64>(remaining, FtpClient::waitSliceMs))))
+        if (wait(sliceBefore(deadline)))
             return true;
         if (socket.error() != QAbstractSocket::SocketTimeoutError || deadline.hasExpired())
             return false;
@@ -176,12 +182,10 @@ bool connected(QTcpSocket& socket, int limitMs, const std::function<void()>& whi
     while (socket.state() != QAbstractSocket::ConnectedState) {
         if (socket.state() == QAbstractSocket::UnconnectedState)
             return false;
-        const qint64 remaining = deadline.remainingTime();
-        if (remaining == 0)
+        if (deadline.hasExpired())
             return socket.waitForConnected(0);
         QEventLoop slice;
-        QTimer::singleShot(remaining < 0 ? FtpClient::waitSliceMs : int(std::min<qint64>(remaining, FtpClient::waitSliceMs)),
-                           &slice, &QEventLoop::quit);
+        QTimer::singleShot(sliceBefore(deadline), &slice, &QEventLoop::quit);
         QObject::connect(&socket, &QAbstractSocket::connected, &slice, &QEventLoop::quit);
         QObject::connect(&socket, &QAbstractSocket::errorOccurred, &slice, &QEventLoop::quit);
         slice.exec(QEventLoop::ExcludeUserInputEvents);

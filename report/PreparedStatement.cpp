@@ -71,14 +71,18 @@ void PreparedStatement::release()
 {
     if (isPrepared())
         conexao_.execute("DEALLOCATE " + name_);
-    preparedOn_.reset();
-    resources_.clear();
+    forget();
 }
 
 void PreparedStatement::connectionClosing() noexcept
 {
     if (isPrepared())
         conexao_.executeWhileClosing("DEALLOCATE " + name_);
+    forget();
+}
+
+void PreparedStatement::forget()
+{
     preparedOn_.reset();
     resources_.clear();
 }

@@ -49,11 +49,12 @@ public:
     // Releases the statement on the server now; the connection stays.
     void release();
 
-    const QByteArray& name() const { return name_; }
-
     void connectionClosing() noexcept override;
 
 private:
+    // Forgets what was prepared; the server's copy is gone or going.
+    void forget();
+
     Connection& conexao_;
     const QByteArray name_;
     std::optional<StatementText> prepared_;

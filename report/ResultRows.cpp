@@ -25,17 +25,19 @@ int digits(const char* text, qsizetype length, qsizetype pos, int count)
 ResultRows::ResultRows(const SqlResult& result, const ClientEncoding& encoding)
     : result_(result), encoding_(encoding), rows_(result.rows())
 {
+    for (int at = 0; at < result.columns(); ++at)
+        names_.push_back(result.columnName(at));
 }
 
 int ResultRows::column(const QString& name) const
 {
-    const int columns = result_.columns();
+    const int columns = int(names_.size());
     for (int at = 0; at < columns; ++at) {
-        if (result_.columnName(at) == name)
+        if (names_[size_t(at)] == name)
             return at;
     }
     for (int at = 0; at < columns; ++at) {
-        if (result_.columnName(at).compare(name, Qt::CaseInsensitive) == 0)
+        if (names_[size_t(at)].compare(name, Qt::CaseInsensitive) == 0)
             return at;
     }
     throw Failure(QStringLiteral("Field '%1' not found").arg(name));

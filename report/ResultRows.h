@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include <optional>
+#include <vector>
 
 class ClientEncoding;
 
@@ -41,4 +42,6 @@ private:
     const SqlResult& result_;
     const ClientEncoding& encoding_;
     int rows_;
+    // Decoded once: the report looks its four columns up on every row.
+    std::vector<QString> names_;
 };

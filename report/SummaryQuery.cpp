@@ -39,21 +39,9 @@ QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
         factName = QStringLiteral("series");
         break;
     }
-    QString counted;
-    QString family = QStringLiteral("sheets");
-    switch (source) {
-    case VisitStatement::Kind::Original:
-        counted = QStringLiteral("original");
-        break;
-    case VisitStatement::Kind::Current:
-        counted = QStringLiteral("current");
-        break;
-    case VisitStatement::Kind::Warehouse:
-        counted = family = QStringLiteral("warehouse");
-        break;
-    }
-    return {QStringLiteral(":/quorvel/sql/counted_%1.sql").arg(counted),
-            QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
+    const QString family
+        = source == VisitStatement::Kind::Warehouse ? QStringLiteral("warehouse") : QStringLiteral("sheets");
+    return {VisitStatement::countedPart(source), QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
 }
 
 SummaryQuery::SummaryQuery(Connection& conexao)

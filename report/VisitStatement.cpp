@@ -20,16 +20,29 @@ bool namesSomethingMissing(const QByteArray& sqlState)
 
 } // namespace
 
+QString VisitStatement::countedPart(Kind kind)
+{
+    switch (kind) {
+    case Kind::Original:
+        return QStringLiteral(":/quorvel/sql/counted_original.sql");
+    case Kind::Current:
+        return QStringLiteral(":/quorvel/sql/counted_current.sql");
+    case Kind::Warehouse:
+        return QStringLiteral(":/quorvel/sql/counted_warehouse.sql");
+    }
+    return {};
+}
+
 QStringList VisitStatement::resourcesOf(Kind kind)
 {
     switch (kind) {
     case Kind::Original:
+        // Sent as it has always been sent, without the leading part.
         return {QStringLiteral(":/quorvel/sql/visit_original.sql")};
     case Kind::Current:
-        return {QStringLiteral(":/quorvel/sql/counted_current.sql"), QStringLiteral(":/quorvel/sql/visit_current.sql")};
+        return {countedPart(kind), QStringLiteral(":/quorvel/sql/visit_current.sql")};
     case Kind::Warehouse:
-        return {QStringLiteral(":/quorvel/sql/counted_warehouse.sql"),
-                QStringLiteral(":/quorvel/sql/visit_warehouse.sql")};
+        return {countedPart(kind), QStringLiteral(":/quorvel/sql/visit_warehouse.sql")};
     }
     return {};
 }

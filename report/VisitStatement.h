@@ -58,4 +58,7 @@ public:
     // The statement of a kind, as sent, and the resources it is made of, in order.
     static const StatementText& statement(Kind kind);
     static QStringList resourcesOf(Kind kind);
+    // The leading part of a source's statements, which says whose visits count, under
+    // which names, how often (counted_*.sql); the summary's statements begin with it.
+    static QString countedPart(Kind kind);
 };

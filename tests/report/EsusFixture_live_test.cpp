@@ -28,16 +28,13 @@ void PrintTo(const Database& db, std::ostream* os) { *os << db.name; }
 // the order the program sends them.
 QByteArray psqlRows(const QString& database, VisitStatement::Kind kind, const EsusFixture::Month& month)
 {
-    QStringList files;
-    for (const QString& resource : VisitStatement::resourcesOf(kind))
-        files.append(resource.section(u'/', -1));
     const QTemporaryDir dir;
     return EsusFixture::psql(TestCluster::get(), database,
                              {QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral(";"),
                               QStringLiteral("-P"), QStringLiteral("null=<NULL>"), QStringLiteral("-v"),
                               QStringLiteral("mes=%1").arg(month.month), QStringLiteral("-v"),
                               QStringLiteral("ano=%1").arg(month.year), QStringLiteral("-f"),
-                              EsusFixture::joinedStatementFile(files, dir.path())});
+                              EsusFixture::joinedStatementFile(VisitStatement::resourcesOf(kind), dir.path())});
 }
 
 // What psql prints for the month from the statement the data set calls for; with the

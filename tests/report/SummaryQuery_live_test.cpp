@@ -48,11 +48,14 @@ std::map<Key, qint64> reportTotals(const EsusFixture::Month& month)
     return totals;
 }
 
-// Runs one of the summary's statements through psql over the days [from, to) and
-// returns its records, fields joined by ";" (a record separator of its own keeps line
-// breaks inside names apart from records).
-QStringList statementRecords(const QString& database, const QString& fact, const QString& source, QDate from,
-                             QDate to)
+using Fact = SummaryQuery::Fact;
+using Kind = VisitStatement::Kind;
+
+// Runs one of the summary's statements through psql over the days [from, to), its
+// files joined as the program joins them, and returns its records, fields joined by
+// ";" (a record separator of its own keeps line breaks inside names apart from
+// records).
+QStringList statementRecords(const QString& database, Fact fact, Kind source, QDate from, QDate to)
 {
     const QTemporaryDir dir;
     const QByteArray output = EsusFixture::psql(
@@ -61,11 +64,7 @@ QStringList statementRecords(const QString& database, const QString& fact, const
          QStringLiteral("-R"), QStringLiteral("\x1e"), QStringLiteral("-P"), QStringLiteral("null=<NULL>"),
          QStringLiteral("-v"), QStringLiteral("desde='%1'").arg(from.toString(Qt::ISODate)),
          QStringLiteral("-v"), QStringLiteral("ate='%1'").arg(to.toString(Qt::ISODate)), QStringLiteral("-f"),
-         EsusFixture::joinedStatementFile(
-             {QStringLiteral("counted_%1.sql").arg(source),
-              QStringLiteral("summary_%1_%2.sql")
-                  .arg(fact, source == QStringLiteral("warehouse") ? source : QStringLiteral("sheets"))},
-             dir.path())});
+         EsusFixture::joinedStatementFile(SummaryQuery::resourcesOf(fact, source), dir.path())});
     QString text = QString::fromUtf8(output);
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -73,11 +72,10 @@ QStringList statementRecords(const QString& database, const QString& fact, const
 }
 
 // The series statement's counts of one month, per team and professional.
-std::map<Key, qint64> seriesTotals(const QString& database, const QString& source, QDate month)
+std::map<Key, qint64> seriesTotals(const QString& database, Kind source, QDate month)
 {
     std::map<Key, qint64> totals;
-    for (const QString& record :
-         statementRecords(database, QStringLiteral("series"), source, month, month.addMonths(1))) {
+    for (const QString& record : statementRecords(database, Fact::Series, source, month, month.addMonths(1))) {
         // month;team;professional;visits
         EXPECT_TRUE(record.startsWith(month.toString(QStringLiteral("yyyy-MM;")))) << record.toStdString();
         const qsizetype lastSeparator = record.lastIndexOf(u';');
@@ -86,12 +84,11 @@ std::map<Key, qint64> seriesTotals(const QString& database, const QString& sourc
     return totals;
 }
 
-// The lines of a month statement ("month": the outcomes and the identified citizens;
-// "outcome": the outcomes alone), per team and professional: their counts.
-std::map<Key, std::vector<qint64>> monthCounts(const QString& database, const QString& fact, const QString& source,
-                                               QDate month)
+// The lines of a month statement (Month: the outcomes and the identified citizens;
+// Outcome: the outcomes alone), per team and professional: their counts.
+std::map<Key, std::vector<qint64>> monthCounts(const QString& database, Fact fact, Kind source, QDate month)
 {
-    const qsizetype counted = fact == QStringLiteral("month") ? 5 : 4;
+    const qsizetype counted = fact == Fact::Month ? 5 : 4;
     std::map<Key, std::vector<qint64>> found;
     for (const QString& record : statementRecords(database, fact, source, month, month.addMonths(1))) {
         const QStringList fields = record.split(u';');
@@ -120,16 +117,18 @@ TEST_P(SummaryStatements, AgreeWithTheReportsLinesOfEveryMonth)
         SCOPED_TRACE(month.name());
         const QDate first(month.year, month.month, 1);
         const std::map<Key, qint64> expected = reportTotals(month);
-        QString source = EsusFixture::nameOf(generation);
-        if (generation == Generation::Warehouse && seriesTotals(cluster.utf8Database, source, first).empty())
-            source = QStringLiteral("current");
+        Kind source = generation == Generation::Original ? Kind::Original
+            : generation == Generation::Current         ? Kind::Current
+                                                        : Kind::Warehouse;
+        if (source == Kind::Warehouse && seriesTotals(cluster.utf8Database, source, first).empty())
+            source = Kind::Current;
         EXPECT_EQ(seriesTotals(cluster.utf8Database, source, first), expected);
         if (generation == Generation::Original)
             continue; // the fixture's original tables hold no outcome
         // The outcomes alone and with the identified citizens, and never more visits
         // with an identified citizen than visits.
-        const auto outcomes = monthCounts(cluster.utf8Database, QStringLiteral("outcome"), source, first);
-        const auto withCitizens = monthCounts(cluster.utf8Database, QStringLiteral("month"), source, first);
+        const auto outcomes = monthCounts(cluster.utf8Database, Fact::Outcome, source, first);
+        const auto withCitizens = monthCounts(cluster.utf8Database, Fact::Month, source, first);
         std::map<Key, qint64> outcomeTotals, monthTotals;
         for (const auto& [key, counts] : outcomes)
             outcomeTotals[key] = counts[0] + counts[1] + counts[2] + counts[3];

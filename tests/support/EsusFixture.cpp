@@ -174,10 +174,13 @@ void PrintTo(const EsusFixture::Month& month, std::ostream* os)
     *os << month.name();
 }
 
-QString EsusFixture::joinedStatementFile(const QStringList& names, const QString& folder)
+QString EsusFixture::joinedStatementFile(const QStringList& resources, const QString& folder)
 {
     QByteArray text;
-    for (const QString& name : names) {
+    QStringList names;
+    for (const QString& resource : resources) {
+        const QString name = resource.section(u'/', -1);
+        names.append(name);
         QFile part(statementFile(name));
         if (!part.open(QIODevice::ReadOnly))
             throw std::runtime_error(name.toStdString() + " cannot be read");

@@ -70,11 +70,11 @@ public:
     // The absolute path of one of the program's statement files, such as
     // "visit_original.sql"; psql runs them with the variables mes and ano.
     static QString statementFile(const QString& name);
-    // One file in `folder` holding the statement files named, joined in their order, as
-    // the program sends a statement made of a leading part and the part after it
-    // (such as "counted_current.sql" and "visit_current.sql"). Raises
-    // std::runtime_error when a file cannot be read or written.
-    static QString joinedStatementFile(const QStringList& names, const QString& folder);
+    // One file in `folder` holding the statement files of the program's resources
+    // (":/quorvel/sql/..."), joined in their order, as the program sends a statement
+    // made of a leading part and the part after it. Raises std::runtime_error when a
+    // file cannot be read or written.
+    static QString joinedStatementFile(const QStringList& resources, const QString& folder);
 };
 
 // Names a month in test output.

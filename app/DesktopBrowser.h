@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/Browser.h"
+#include "report/publish/Browser.h"
 
 // Opens addresses with the desktop's default browser (the shell's "open" on Windows).
 class DesktopBrowser : public Browser {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/MessageDisplay.h"
+#include "report/MessageDisplay.h"
 
 #include <QString>
 

@@ -9,12 +9,12 @@
 #include "app/Settings.h"
 #include "app/WindowPlacement.h"
 #include "common/Version.h"
-#include "db/ConnectCommand.h"
-#include "report/Browser.h"
-#include "report/FtpPublisher.h"
+#include "report/ConnectCommand.h"
+#include "report/publish/Browser.h"
+#include "report/publish/FtpPublisher.h"
 #include "report/ReportCommand.h"
-#include "report/ReportFileWriter.h"
-#include "report/SummaryFileWriter.h"
+#include "report/file/ReportFileWriter.h"
+#include "report/file/SummaryFileWriter.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "report/FtpClient.h"
-#include "report/SummaryQuery.h"
-#include "report/VisitQuery.h"
+#include "report/publish/FtpClient.h"
+#include "report/query/SummaryQuery.h"
+#include "report/query/VisitQuery.h"
 
 #include <QMainWindow>
 

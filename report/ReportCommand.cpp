@@ -2,14 +2,14 @@
 
 #include "common/Failure.h"
 #include "common/WholeNumber.h"
-#include "db/MessageDisplay.h"
-#include "report/Competence.h"
-#include "report/Publisher.h"
-#include "report/ReportFile.h"
-#include "report/ReportWriter.h"
-#include "report/SummaryFileWriter.h"
-#include "report/SummaryQuery.h"
-#include "report/VisitQuery.h"
+#include "report/MessageDisplay.h"
+#include "report/query/Competence.h"
+#include "report/publish/Publisher.h"
+#include "report/file/ReportFile.h"
+#include "report/file/ReportWriter.h"
+#include "report/file/SummaryFileWriter.h"
+#include "report/query/SummaryQuery.h"
+#include "report/query/VisitQuery.h"
 
 
 namespace {

@@ -1,5 +1,5 @@
 #include "common/Failure.h"
-#include "db/ConnectCommand.h"
+#include "report/ConnectCommand.h"
 #include "db/Connection.h"
 #include "db/ConnectionListener.h"
 

@@ -1,7 +1,7 @@
 // Any bytes from a server, split anywhere: the reply reader must neither crash nor
 // hold more than its limits allow. The first input byte chooses where the rest is
 // split, so both one-piece and many-piece feeding are explored.
-#include "report/FtpReplyReader.h"
+#include "report/publish/FtpReplyReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
--- A small hand-made e-SUS data set for the visit query (report/sql/visit_original.sql), loaded
+-- A small hand-made e-SUS data set for the visit query (report/query/sql/visit_original.sql), loaded
 -- after esus_schema.sql into both a UTF8 and a LATIN1 database: the file is UTF-8 and
 -- holds only characters LATIN1 has.
 --

@@ -2,13 +2,13 @@
 // PostgreSQL's e-SUS tables, uploads through a real FTP server into the report server's
 // folder, and the address it opens shows the upload's rows in a real browser.
 #include "db/Connection.h"
-#include "report/FtpClient.h"
-#include "report/FtpPublisher.h"
+#include "report/publish/FtpClient.h"
+#include "report/publish/FtpPublisher.h"
 #include "report/ReportCommand.h"
-#include "report/ReportFileWriter.h"
-#include "report/SummaryFileWriter.h"
-#include "report/SummaryQuery.h"
-#include "report/VisitQuery.h"
+#include "report/file/ReportFileWriter.h"
+#include "report/file/SummaryFileWriter.h"
+#include "report/query/SummaryQuery.h"
+#include "report/query/VisitQuery.h"
 
 #include "support/EsusFixture.h"
 #include "support/FtpTestServer.h"

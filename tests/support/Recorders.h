@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ErrorDisplay.h"
-#include "db/MessageDisplay.h"
-#include "report/Browser.h"
+#include "report/MessageDisplay.h"
+#include "report/publish/Browser.h"
 
 #include <QString>
 #include <QStringList>

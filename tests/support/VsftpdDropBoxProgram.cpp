@@ -6,7 +6,7 @@
 // Prints one line once vsftpd greets: PORT USER PIN FOLDER, PIN being the base64 digest
 // of the server's key for CertificatePins and FOLDER where uploads land. Runs until it
 // gets SIGTERM or SIGINT, then stops vsftpd and removes what it set up.
-#include "report/FtpTls.h"
+#include "report/publish/FtpTls.h"
 #include "support/VsftpdTestServer.h"
 
 #include <QCoreApplication>

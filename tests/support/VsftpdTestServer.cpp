@@ -1,6 +1,6 @@
 #include "support/VsftpdTestServer.h"
 
-#include "report/FtpTls.h"
+#include "report/publish/FtpTls.h"
 #include "support/TestCertificates.h"
 
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/FtpAccount.h"
+#include "report/publish/FtpAccount.h"
 #include "support/TestCertificates.h"
 
 #include <QByteArray>

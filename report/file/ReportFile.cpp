@@ -1,0 +1,29 @@
+#include "report/file/ReportFile.h"
+
+#include "common/Failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+#include <utility>
+
+ReportFile::ReportFile(QString name) : name_(std::move(name)) {}
+
+std::unique_ptr<QFile> ReportFile::openForReading() const
+{
+    const int fd = readableDescriptor();
+    auto file = std::make_unique<QFile>(name_);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Failure(cannotOpen(name_, deniedAccess));
+    }
+    return file;
+}
+
+QString ReportFile::cannotOpen(const QString& name, int error)
+{
+    const QString fullPath = QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath());
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, qt_error_string(error));
+}

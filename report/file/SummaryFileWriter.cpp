@@ -1,0 +1,124 @@
+#include "report/file/SummaryFileWriter.h"
+
+#include "common/Failure.h"
+#include "common/ReportFileLayout.h"
+#include "common/SummaryFileLayout.h"
+#include "report/file/CodePage.h"
+#include "report/file/NativeFile.h"
+#include "report/query/VisitSummary.h"
+
+#include <QByteArray>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+// Collects the lines of the file in its code page.
+class Lines {
+public:
+    explicit Lines(CodePage& codePage) : codePage_(codePage) {}
+
+    // Appends one line of fields; leaves out a line with a NULL name, a name the
+    // report's lines cannot hold whole, or one over the layout's bound.
+    void add(std::initializer_list<VisitSummary::Name> fields)
+    {
+        QString line;
+        for (const VisitSummary::Name& field : fields) {
+            if (!field || field->contains(ReportFileLayout::fieldSeparator) || field->contains(u'\n')
+                || field->contains(u'\r') || field->contains(QChar(0)))
+                return;
+            if (!line.isEmpty())
+                line += ReportFileLayout::fieldSeparator;
+            line += *field;
+        }
+        QByteArray bytes;
+        codePage_.append(bytes, line);
+        bytes += ReportFileLayout::lineEnd;
+        if (bytes.size() > SummaryFileLayout::maxLineBytes)
+            return;
+        bytes_ += bytes;
+        ++count_;
+    }
+
+    // The lines so far and the end line that counts them.
+    QByteArray finished()
+    {
+        const qsizetype before = count_;
+        add({QString::fromLatin1(SummaryFileLayout::endKind), QString::number(before)});
+        return bytes_;
+    }
+
+private:
+    CodePage& codePage_;
+    QByteArray bytes_;
+    qsizetype count_ = 0;
+};
+
+QString latin1(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString monthText(QDate month)
+{
+    return month.toString(QStringLiteral("yyyy-MM"));
+}
+
+QString number(qint64 value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+SummaryFileWriter::SummaryFileWriter(QString codePage, ReportFile file)
+    : codePageName_(std::move(codePage)), file_(std::move(file))
+{
+}
+
+void SummaryFileWriter::write(const VisitSummary& summary)
+{
+    CodePage codePage(codePageName_);
+    if (!codePage.isValid())
+        throw Failure(QStringLiteral("Code page '%1' is not supported").arg(codePageName_));
+
+    Lines lines(codePage);
+    lines.add({latin1(SummaryFileLayout::formatKind), latin1(SummaryFileLayout::formatVersion)});
+    lines.add({latin1(SummaryFileLayout::monthKind), monthText(summary.month)});
+    for (const VisitSummary::SeriesMonth& month : summary.months) {
+        const char* source = month.source == VisitSummary::Source::Warehouse ? SummaryFileLayout::warehouseSource
+                                                                              : SummaryFileLayout::sheetsSource;
+        lines.add({latin1(SummaryFileLayout::seriesMonthKind), monthText(month.month), latin1(source)});
+    }
+    if (summary.outcomes) {
+        for (const VisitSummary::Outcomes& outcome : *summary.outcomes)
+            lines.add({latin1(SummaryFileLayout::outcomeKind), outcome.team, outcome.professional,
+                       number(outcome.done), number(outcome.refused), number(outcome.absent),
+                       number(outcome.unknown)});
+    } else {
+        lines.add({latin1(SummaryFileLayout::outcomeUnavailableKind)});
+    }
+    if (summary.identified) {
+        for (const VisitSummary::Identified& identified : *summary.identified)
+            lines.add({latin1(SummaryFileLayout::identifiedKind), identified.team, identified.professional,
+                       number(identified.visits)});
+    } else {
+        lines.add({latin1(SummaryFileLayout::identifiedUnavailableKind)});
+    }
+    for (const VisitSummary::SeriesCount& count : summary.series)
+        lines.add({latin1(SummaryFileLayout::seriesKind), monthText(count.month), count.team, count.professional,
+                   number(count.visits)});
+    const QByteArray bytes = lines.finished();
+    if (bytes.size() > SummaryFileLayout::maxFileBytes)
+        throw Failure(QStringLiteral("O resumo passaria do tamanho que o servidor aceita (%1 bytes).")
+                          .arg(SummaryFileLayout::maxFileBytes));
+
+    NativeFile file = file_.createForWriting();
+    int error = file.write(bytes.constData(), bytes.size());
+    const int closing = file.close();
+    if (error == 0)
+        error = closing;
+    if (error != 0)
+        throw Failure(NativeFile::failureText(error));
+}

@@ -1,0 +1,135 @@
+#include "report/query/SummaryQuery.h"
+
+#include "common/Failure.h"
+#include "common/SummaryFileLayout.h"
+#include "db/ClientEncoding.h"
+#include "db/Connection.h"
+#include "db/SqlResult.h"
+#include "report/query/DatabaseCatalog.h"
+#include "report/query/ResultRows.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+// The days [from, to) as the statements' parameters desde and ate.
+StatementValues days(QDate from, QDate to)
+{
+    return {{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
+            {QStringLiteral("ate"), to.toString(Qt::ISODate).toLatin1()}};
+}
+
+} // namespace
+
+QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
+{
+    QString factName;
+    switch (fact) {
+    case Fact::Month:
+        factName = QStringLiteral("month");
+        break;
+    case Fact::Outcome:
+        factName = QStringLiteral("outcome");
+        break;
+    case Fact::Series:
+        factName = QStringLiteral("series");
+        break;
+    }
+    const QString family
+        = source == VisitStatement::Kind::Warehouse ? QStringLiteral("warehouse") : QStringLiteral("sheets");
+    return {VisitStatement::countedPart(source), QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
+}
+
+SummaryQuery::SummaryQuery(Connection& conexao)
+    : conexao_(conexao), month_(conexao, "quorvel_resumo_mes"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
+      sheetsSeries_(conexao, "quorvel_resumo_serie")
+{
+}
+
+using Fact = SummaryQuery::Fact;
+
+std::vector<VisitSummary::SeriesCount> SummaryQuery::seriesOf(PreparedStatement& statement,
+                                                              VisitStatement::Kind source, QDate from, QDate to)
+{
+    statement.prepareOnce(resourcesOf(Fact::Series, source));
+    const SqlResult result = statement.run(days(from, to));
+    const ResultRows rows(result, conexao_.clientEncoding());
+    const int mes = rows.column(QStringLiteral("mes"));
+    const int unidade = rows.column(QStringLiteral("unidade"));
+    const int profissional = rows.column(QStringLiteral("profissional"));
+    const int visitas = rows.column(QStringLiteral("visitas"));
+    std::vector<VisitSummary::SeriesCount> series;
+    series.reserve(size_t(rows.count()));
+    for (int row = 0; row < rows.count(); ++row)
+        series.push_back({rows.month(row, mes), rows.text(row, unidade), rows.text(row, profissional),
+                          rows.integer(row, visitas)});
+    return series;
+}
+
+VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kind reportSource,
+                               const VisitStatement::Choice& prepared)
+{
+    VisitSummary summary;
+    summary.month = competence.firstDay();
+    const QDate next = competence.nextMonth();
+    const QDate first = competence.seriesStart(SummaryFileLayout::seriesMonths);
+
+    const DatabaseCatalog catalog = DatabaseCatalog::read(conexao_);
+    const bool fromWarehouse = reportSource == VisitStatement::Kind::Warehouse;
+    const VisitStatement::Kind sheets = prepared.sheets;
+
+    const bool holdsOutcome = fromWarehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome;
+    const bool holdsIdentified = fromWarehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified;
+    if (holdsOutcome) {
+        month_.prepareOnce(resourcesOf(holdsIdentified ? Fact::Month : Fact::Outcome, reportSource));
+        const SqlResult result = month_.run(days(summary.month, next));
+        const ResultRows rows(result, conexao_.clientEncoding());
+        const int unidade = rows.column(QStringLiteral("unidade"));
+        const int profissional = rows.column(QStringLiteral("profissional"));
+        const int feitas = rows.column(QStringLiteral("feitas"));
+        const int recusadas = rows.column(QStringLiteral("recusadas"));
+        const int ausentes = rows.column(QStringLiteral("ausentes"));
+        const int semDesfecho = rows.column(QStringLiteral("sem_desfecho"));
+        auto& outcomes = summary.outcomes.emplace();
+        for (int row = 0; row < rows.count(); ++row)
+            outcomes.push_back({rows.text(row, unidade), rows.text(row, profissional), rows.integer(row, feitas),
+                                rows.integer(row, recusadas), rows.integer(row, ausentes),
+                                rows.integer(row, semDesfecho)});
+        if (holdsIdentified) {
+            const int identificadas = rows.column(QStringLiteral("identificadas"));
+            auto& identified = summary.identified.emplace();
+            for (int row = 0; row < rows.count(); ++row)
+                identified.push_back({rows.text(row, unidade), rows.text(row, profissional),
+                                      rows.integer(row, identificadas)});
+        }
+    }
+
+    // Each month as its report takes it: the warehouse's lines when it has any for
+    // the month, else the sheets', which are read only from the first month the
+    // warehouse has no line for (mostly none, or the last ones it has not processed).
+    std::vector<VisitSummary::SeriesCount> fromWarehouseSeries;
+    if (prepared.warehouse)
+        fromWarehouseSeries = seriesOf(warehouseSeries_, VisitStatement::Kind::Warehouse, first, next);
+    std::set<QDate> warehouseMonths;
+    for (const VisitSummary::SeriesCount& count : fromWarehouseSeries)
+        warehouseMonths.insert(count.month);
+    QDate sheetsFrom = first;
+    while (sheetsFrom < next && warehouseMonths.count(sheetsFrom) != 0)
+        sheetsFrom = sheetsFrom.addMonths(1);
+    std::vector<VisitSummary::SeriesCount> fromSheets;
+    if (sheetsFrom < next)
+        fromSheets = seriesOf(sheetsSeries_, sheets, sheetsFrom, next);
+    for (QDate m = first; m < next; m = m.addMonths(1)) {
+        const bool warehouse = warehouseMonths.count(m) != 0;
+        summary.months.push_back({m, warehouse ? VisitSummary::Source::Warehouse : VisitSummary::Source::Sheets});
+        for (const VisitSummary::SeriesCount& count : warehouse ? fromWarehouseSeries : fromSheets) {
+            if (count.month == m)
+                summary.series.push_back(count);
+        }
+    }
+    return summary;
+}

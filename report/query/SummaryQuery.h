@@ -1,0 +1,50 @@
+#pragma once
+
+#include "report/query/Competence.h"
+#include "report/query/PreparedStatement.h"
+#include "report/query/VisitStatement.h"
+#include "report/query/VisitSummary.h"
+
+class Connection;
+
+// Reads the facts of a report's summary from the database the visit query read, with
+// the summary's statements (report/query/sql/summary_*.sql), each run once over a range of
+// days: the report's month for the outcomes and the identified citizens, the twelve
+// months ending with it for the series. The statements stay prepared on the server
+// connection for the next report, and are released as PreparedStatement tells.
+class SummaryQuery {
+public:
+    explicit SummaryQuery(Connection& conexao);
+
+    // The summary of a calendar month, for a report whose lines came from
+    // reportSource, on a database whose statements were chosen as prepared says:
+    // - the outcomes and identified citizens from the same source as the report's
+    //   lines, in one statement, when the catalog shows both facts there
+    //   (DatabaseCatalog); the outcomes alone where it shows only them; neither where it
+    //   does not show the outcomes;
+    // - each month of the series from the warehouse when it has lines for that month,
+    //   otherwise from the sheets, as that month's report would take them.
+    // Raises Failure when a statement fails; the connection stays usable unless the
+    // statement reached its time limit.
+    VisitSummary run(const Competence& competence, VisitStatement::Kind reportSource,
+                     const VisitStatement::Choice& prepared);
+
+    // The summary's statements on each source: the month's outcomes and identified
+    // citizens in one pass, the outcomes alone (for a database without the citizen's
+    // columns), the series of months.
+    enum class Fact { Month, Outcome, Series };
+    // The resources of a fact's statement on a source, in the order they are sent: the
+    // source's leading part, which says which visits count and under which names
+    // (counted_*.sql), then the fact's part (summary_*_sheets.sql for both schemas'
+    // sheets, summary_*_warehouse.sql). The statements take :desde and :ate.
+    static QStringList resourcesOf(Fact fact, VisitStatement::Kind source);
+
+private:
+    std::vector<VisitSummary::SeriesCount> seriesOf(PreparedStatement& statement, VisitStatement::Kind source,
+                                                    QDate from, QDate to);
+
+    Connection& conexao_;
+    PreparedStatement month_;
+    PreparedStatement warehouseSeries_;
+    PreparedStatement sheetsSeries_;
+};

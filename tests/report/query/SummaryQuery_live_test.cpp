@@ -1,0 +1,248 @@
+// The report's summary against the e-SUS fixtures: its statements run through psql
+// beside the report's expected rows of every month, and whole summary files of chosen
+// months against the files they must be.
+#include "common/Failure.h"
+#include "db/Connection.h"
+#include "report/file/SummaryFileWriter.h"
+#include "report/query/Competence.h"
+#include "report/query/SummaryQuery.h"
+#include "report/query/VisitQuery.h"
+#include "report/query/VisitStatement.h"
+
+#include "support/EsusFixture.h"
+#include "support/FailureOf.h"
+#include "support/SqlOnConnection.h"
+#include "support/TestCluster.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Generation = EsusFixture::Generation;
+
+// The team and professional of a row, as one text ("team;professional", <NULL> for
+// NULL): names may hold ";", so the two are never split apart.
+using Key = QString;
+
+// A month's expected report lines summed per team and professional.
+std::map<Key, qint64> reportTotals(const EsusFixture::Month& month)
+{
+    std::map<Key, qint64> totals;
+    for (const QString& row : month.expectedRows()) {
+        // date-time (19 characters);team;professional;count
+        const qsizetype lastSeparator = row.lastIndexOf(u';');
+        totals[row.mid(20, lastSeparator - 20)] += row.mid(lastSeparator + 1).toLongLong();
+    }
+    return totals;
+}
+
+using Fact = SummaryQuery::Fact;
+using Kind = VisitStatement::Kind;
+
+// Runs one of the summary's statements through psql over the days [from, to), its
+// files joined as the program joins them, and returns its records, fields joined by
+// ";" (a record separator of its own keeps line breaks inside names apart from
+// records).
+QStringList statementRecords(const QString& database, Fact fact, Kind source, QDate from, QDate to)
+{
+    const QTemporaryDir dir;
+    const QByteArray output = EsusFixture::psql(
+        TestCluster::get(), database,
+        {QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-F"), QStringLiteral(";"),
+         QStringLiteral("-R"), QStringLiteral("\x1e"), QStringLiteral("-P"), QStringLiteral("null=<NULL>"),
+         QStringLiteral("-v"), QStringLiteral("desde='%1'").arg(from.toString(Qt::ISODate)),
+         QStringLiteral("-v"), QStringLiteral("ate='%1'").arg(to.toString(Qt::ISODate)), QStringLiteral("-f"),
+         EsusFixture::joinedStatementFile(SummaryQuery::resourcesOf(fact, source), dir.path())});
+    QString text = QString::fromUtf8(output);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.isEmpty() ? QStringList() : text.split(QChar(0x1e));
+}
+
+// The series statement's counts of one month, per team and professional.
+std::map<Key, qint64> seriesTotals(const QString& database, Kind source, QDate month)
+{
+    std::map<Key, qint64> totals;
+    for (const QString& record : statementRecords(database, Fact::Series, source, month, month.addMonths(1))) {
+        // month;team;professional;visits
+        EXPECT_TRUE(record.startsWith(month.toString(QStringLiteral("yyyy-MM;")))) << record.toStdString();
+        const qsizetype lastSeparator = record.lastIndexOf(u';');
+        totals[record.mid(8, lastSeparator - 8)] += record.mid(lastSeparator + 1).toLongLong();
+    }
+    return totals;
+}
+
+// The lines of a month statement (Month: the outcomes and the identified citizens;
+// Outcome: the outcomes alone), per team and professional: their counts.
+std::map<Key, std::vector<qint64>> monthCounts(const QString& database, Fact fact, Kind source, QDate month)
+{
+    const qsizetype counted = fact == Fact::Month ? 5 : 4;
+    std::map<Key, std::vector<qint64>> found;
+    for (const QString& record : statementRecords(database, fact, source, month, month.addMonths(1))) {
+        const QStringList fields = record.split(u';');
+        std::vector<qint64> counts;
+        for (qsizetype i = fields.size() - counted; i < fields.size(); ++i)
+            counts.push_back(fields[i].toLongLong());
+        found[fields.mid(0, fields.size() - counted).join(u';')] = counts;
+    }
+    return found;
+}
+
+class SummaryStatements : public ::testing::TestWithParam<Generation> {};
+
+// Every month of every data set: the series statement counts, for each team and
+// professional, what the report's lines add up to, and the outcome statement splits
+// that same total four ways. On the warehouse's database a month the warehouse has
+// no line for is the sheets' month, as the report takes it.
+TEST_P(SummaryStatements, AgreeWithTheReportsLinesOfEveryMonth)
+{
+    const Generation generation = GetParam();
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, generation);
+    for (const EsusFixture::Month& month : EsusFixture::months(generation)) {
+        if (month.month < 1 || month.month > 12)
+            continue;
+        SCOPED_TRACE(month.name());
+        const QDate first(month.year, month.month, 1);
+        const std::map<Key, qint64> expected = reportTotals(month);
+        Kind source = generation == Generation::Original ? Kind::Original
+            : generation == Generation::Current         ? Kind::Current
+                                                        : Kind::Warehouse;
+        if (source == Kind::Warehouse && seriesTotals(cluster.utf8Database, source, first).empty())
+            source = Kind::Current;
+        EXPECT_EQ(seriesTotals(cluster.utf8Database, source, first), expected);
+        if (generation == Generation::Original)
+            continue; // the fixture's original tables hold no outcome
+        // The outcomes alone and with the identified citizens, and never more visits
+        // with an identified citizen than visits.
+        const auto outcomes = monthCounts(cluster.utf8Database, Fact::Outcome, source, first);
+        const auto withCitizens = monthCounts(cluster.utf8Database, Fact::Month, source, first);
+        std::map<Key, qint64> outcomeTotals, monthTotals;
+        for (const auto& [key, counts] : outcomes)
+            outcomeTotals[key] = counts[0] + counts[1] + counts[2] + counts[3];
+        for (const auto& [key, counts] : withCitizens) {
+            monthTotals[key] = counts[0] + counts[1] + counts[2] + counts[3];
+            EXPECT_LE(counts[4], monthTotals[key]) << key.toStdString();
+        }
+        EXPECT_EQ(outcomeTotals, expected);
+        EXPECT_EQ(monthTotals, expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixture, SummaryStatements,
+                         ::testing::Values(Generation::Original, Generation::Current, Generation::Warehouse),
+                         [](const ::testing::TestParamInfo<Generation>& instance) {
+                             return EsusFixture::nameOf(instance.param).toStdString();
+                         });
+
+// A database without the citizen's CPF column (e-SUS AB before 3.2.20): the summary
+// has the same outcomes, read alone, and no identified citizens rather than a guess.
+TEST(SummaryWithoutTheCitizensColumn, HasTheOutcomesAlone)
+{
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
+    const auto summaryOf = [&cluster] {
+        Connection conexao;
+        conexao.settings = cluster.settingsFor(cluster.utf8Database);
+        VisitQuery qr(conexao);
+        qr.setParam(QStringLiteral("mes"), 3);
+        qr.setParam(QStringLiteral("ano"), 2018);
+        qr.open();
+        return SummaryQuery(conexao).run(Competence(3, 2018), qr.source(), qr.preparedChoice());
+    };
+    const VisitSummary whole = summaryOf();
+    ASSERT_TRUE(whole.outcomes.has_value());
+    ASSERT_TRUE(whole.identified.has_value());
+    EsusFixture::psql(cluster, cluster.utf8Database,
+                      {QStringLiteral("-c"), QStringLiteral("alter table tb_cds_visita_domiciliar drop column nu_cpf_cidadao")});
+    const VisitSummary withoutCpf = summaryOf();
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
+    EXPECT_EQ(withoutCpf.outcomes, whole.outcomes);
+    EXPECT_EQ(withoutCpf.identified, std::nullopt);
+    EXPECT_EQ(withoutCpf.series, whole.series);
+}
+
+struct SummaryCase {
+    const char* name;
+    Generation generation;
+    int year;
+    int month;
+    // Whether to read it from the LATIN1 database as well.
+    bool latin1 = false;
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
+class SummaryFiles : public ::testing::TestWithParam<SummaryCase> {};
+
+// What the program writes for a month, from the statements it chose for the database
+// to the bytes of the file: outcomes and identified citizens where the database holds
+// them, twelve months across a year and both daylight-saving nights, the warehouse's
+// months beside the sheets' where the warehouse has not processed one.
+TEST_P(SummaryFiles, HoldWhatTheMonthsReportsCount)
+{
+    const SummaryCase& c = GetParam();
+    const TestCluster& cluster = TestCluster::get();
+    // The sheets' times have no zone; a session in São Paulo's must not move them.
+    qputenv("PGTZ", "America/Sao_Paulo");
+    QStringList readFrom{cluster.utf8Database};
+    if (c.latin1)
+        readFrom.append(cluster.latin1Database);
+    for (const QString& database : readFrom) {
+        SCOPED_TRACE(database.toStdString());
+        EsusFixture::load(cluster, database, c.generation);
+        Connection conexao;
+        conexao.settings = cluster.settingsFor(database);
+        VisitQuery qr(conexao);
+        qr.setParam(QStringLiteral("mes"), c.month);
+        qr.setParam(QStringLiteral("ano"), c.year);
+        ASSERT_EQ(failureOf([&] { qr.open(); }), std::nullopt);
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        std::optional<SummaryQuery> query(std::in_place, conexao);
+        SummaryFileWriter writer(QStringLiteral("UTF-8"), ReportFile(dir.filePath(QStringLiteral("resumo.txt"))));
+        ASSERT_EQ(failureOf([&] {
+                      writer.write(query->run(Competence(c.month, c.year), qr.source(), qr.preparedChoice()));
+                  }),
+                  std::nullopt);
+        QFile written(dir.filePath(QStringLiteral("resumo.txt")));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(EsusFixture::expectedSummary(c.generation, c.year, c.month)));
+        // The summary's statements stay prepared for the next report while the query
+        // lives, and nothing of them stays on the connection once it is gone.
+        query.reset();
+        EXPECT_EQ(scalar(conexao, "select count(*) from pg_prepared_statements where name like 'quorvel_resumo%'"),
+                  QStringLiteral("0"));
+    }
+    qunsetenv("PGTZ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Months, SummaryFiles,
+    ::testing::Values(
+        // Outcomes and identified citizens on the sheets; a professional who was refused
+        // all month; the series across 2017-2018 and both daylight-saving nights.
+        SummaryCase{"CurrentSheets_2018_03", Generation::Current, 2018, 3, true},
+        // The same from the warehouse, whose outcome keys are not the codes.
+        SummaryCase{"Warehouse_2018_03", Generation::Warehouse, 2018, 3},
+        // A month the warehouse has not processed: the sheets' outcomes, and a series of
+        // the warehouse's months and the sheets'.
+        SummaryCase{"WarehouseWithSheetsStandingIn_2018_05", Generation::Warehouse, 2018, 5},
+        // Tables without outcome or citizen: those facts are absent, not zero.
+        SummaryCase{"OriginalWithoutOutcomes_2018_05", Generation::Original, 2018, 5}),
+    [](const ::testing::TestParamInfo<SummaryCase>& instance) { return std::string(instance.param.name); });
+
+} // namespace

@@ -129,7 +129,7 @@ void TForm1::createControls(QWidget* client)
     edIp->setText(QStringLiteral("localhost"));
     edIp->setGeometry(24, 34, 161, 31);
     edPorta = new LabeledEdit(QStringLiteral("Porta:"), client);
-    edPorta->setText(QStringLiteral("5433"));
+    edPorta->setText(QString::number(ConnectionSettings{}.Port));
     edPorta->setGeometry(208, 34, 73, 31);
     Conectar = new FormButton(QStringLiteral("Conectar"), client);
     Conectar->setGeometry(304, 32, 97, 33);

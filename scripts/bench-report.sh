@@ -1,24 +1,20 @@
 #!/usr/bin/env bash
 # Builds a synthetic e-SUS database of a large municipality in a throwaway PostgreSQL
-# 15 cluster, once in the original tables and once in those of the current schema, to
+# cluster (scripts/test-postgres.sh), once in the original tables and once in those of the current schema, to
 # which the PEC's warehouse is then added, and times the report's query-to-file path
 # with each of the three statements beside psql running the same statement.
 # Usage: scripts/bench-report.sh [RUNS]   (default 7)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+source "$(dirname "$0")/lib.sh"
+build=$ordinary_build_dir
 runs=${1:-7}
 
-"$root/scripts/packages.sh" test
-cmake -S "$root" --preset ordinary
-cmake --build "$build" --parallel 2 --target report_benchmark
+ordinary_build report_benchmark
 
 source "$root/scripts/test-postgres.sh"
 trap stop_test_postgres EXIT
 start_test_postgres
 
-export PGPASSWORD="$QUORVEL_TEST_PGPASSWORD"
-psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$QUORVEL_TEST_PGHOST" -p "$QUORVEL_TEST_PGPORT" -U "$QUORVEL_TEST_PGUSER")
 visits_in_march="select count(*) || ' visits in 2018-03' from tb_cds_visita_domiciliar k join tb_cds_ficha_visita_domiciliar j on k.co_cds_ficha_visita_domiciliar = j.co_seq_cds_ficha_visita_dom where j.dt_ficha >= '2018-03-01' and j.dt_ficha < '2018-04-01'"
 
 # bench STATEMENT DATABASE FILE...: fills the database (created when missing) from the
@@ -27,11 +23,11 @@ bench() {
     local statement=$1 database=$2 files=()
     shift 2
     for file in "$@"; do files+=(-f "$file"); done
-    "${psql[@]}" -d postgres -A -t -c "select 1 from pg_database where datname = '$database'" | grep -q 1 \
-        || "${psql[@]}" -d postgres -c "create database $database"
+    test_psql -d postgres -A -t -c "select 1 from pg_database where datname = '$database'" | grep -q 1 \
+        || test_psql -d postgres -c "create database $database"
     echo "building the synthetic database ($statement statement)..."
-    time "${psql[@]}" -d "$database" "${files[@]}"
-    "${psql[@]}" -d "$database" -A -t -c "$visits_in_march"
+    time test_psql -d "$database" "${files[@]}"
+    test_psql -d "$database" -A -t -c "$visits_in_march"
     "$build/benchmarks/report_benchmark" "$QUORVEL_TEST_PGHOST" "$QUORVEL_TEST_PGPORT" "$database" \
         "$QUORVEL_TEST_PGUSER" 3 2018 "$runs" "$statement"
 }

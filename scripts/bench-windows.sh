@@ -8,15 +8,12 @@
 # Wine, not Wine's own start.
 # Usage: scripts/bench-windows.sh [RUNS]   (default 5)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
-build="$root/build"
+source "$(dirname "$0")/lib.sh"
+build=$ordinary_build_dir
 windows_build="$root/build-windows"
 runs=${1:-5}
 
-"$root/scripts/packages.sh" test
-cmake -S "$root" --preset ordinary
-cmake --build "$build" --parallel 2 --target report_benchmark
+ordinary_build report_benchmark
 "$root/scripts/build-windows.sh" >/dev/null
 qt=$("$root/scripts/windows/build-qt.sh" "$("$root/scripts/windows/build-openssl.sh")")
 libpq=$("$root/scripts/windows/build-libpq.sh")
@@ -31,9 +28,6 @@ start_test_postgres
 export LANG=C.UTF-8
 quiet_wine
 "$root/scripts/windows/new-prefix.sh" --server
-
-export PGPASSWORD="$QUORVEL_TEST_PGPASSWORD"
-psql=(psql -X -q -v ON_ERROR_STOP=1 -h "$QUORVEL_TEST_PGHOST" -p "$QUORVEL_TEST_PGPORT" -U "$QUORVEL_TEST_PGUSER")
 
 # Runs one report into FILE and prints its wall time in seconds.
 timed() {
@@ -53,9 +47,9 @@ for schema in original current; do
         current) files=("$root/tests/report/esus_current_schema.sql" "$root/benchmarks/esus_current_synthetic.sql") ;;
     esac
     database=esus_bench_$schema
-    "${psql[@]}" -d postgres -c "create database $database"
+    test_psql -d postgres -c "create database $database"
     echo "building the synthetic database ($schema schema)..."
-    "${psql[@]}" -d "$database" -f "${files[0]}" -f "${files[1]}" >/dev/null
+    test_psql -d "$database" -f "${files[0]}" -f "${files[1]}" >/dev/null
     : >"$scratch/linux.times"
     : >"$scratch/windows.times"
     for i in $(seq "$runs"); do

@@ -17,7 +17,7 @@
 # on two cores) and kept in ~/.cache/quorvel (QUORVEL_CACHE), as are OpenSSL and libpq.dll; later
 # builds take minutes.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 build="$root/build-windows"
 dist="$root/dist/windows"
 jobs=${QUORVEL_JOBS:-$(nproc)}
@@ -26,9 +26,9 @@ build_it=yes
 case ${1:-} in
     --test) run_tests=yes; shift ;;
     --test-only) run_tests=yes; build_it=no; shift ;;
+    # Anything else would have been taken for a whole build, which takes most of an hour.
+    ?*) echo "usage: $0 [--test | --test-only [CTEST ARGUMENTS...]]" >&2; exit 2 ;;
 esac
-
-source "$root/scripts/lib.sh"
 
 # The program's version, as the build gave it.
 project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt"; }

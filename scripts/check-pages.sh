@@ -7,12 +7,9 @@
 # months in the same way, without Lighthouse: axe alone takes minutes on the large one.
 # Usage: scripts/check-pages.sh
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
-source "$root/scripts/lib.sh"
+source "$(dirname "$0")/lib.sh"
+build=$ordinary_build_dir
 
-"$root/scripts/packages.sh" test
-cmake -S "$root" --preset ordinary
-cmake --build "$build" --parallel 2 --target page_checks quorvel-server
+ordinary_build page_checks quorvel-server
 install_page_checkers "$build/page-checkers"
 "$build/benchmarks/page_checks" "$build/page-checkers"

@@ -36,7 +36,7 @@
 #   folder changes (.path), removing reports older than 400 days and any other name.
 # Then it prints the reverse proxy lines for HTTPS and the ports to open.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 build="$root/build-server"
 
 # The installation's one set of values: the files of deploy/ name them as @SITE@,

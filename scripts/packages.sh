@@ -4,12 +4,13 @@
 # need (scripts/build-windows.sh), in one apt-get run.
 # Usage: packages.sh run|test|server|windows [MORE...]
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 run_packages=(cmake ninja-build g++ qt6-base-dev qt6-httpserver-dev qt6-websockets-dev zlib1g-dev libgl-dev libpq-dev libpq5
-              fonts-wine postgresql-15 python3-pyftpdlib python3-openssl openssl chromium xdg-utils)
-test_packages=(libgtest-dev libgmock-dev libx11-dev postgresql-15 python3-pyftpdlib xvfb xauth
+              fonts-wine "postgresql-$postgresql_major" python3-pyftpdlib python3-openssl openssl chromium xdg-utils)
+test_packages=(libgtest-dev libgmock-dev libx11-dev "postgresql-$postgresql_major" python3-pyftpdlib xvfb xauth
                clang libclang-rt-14-dev chromium poppler-utils vsftpd libpam-pwdfile xdotool curl
                default-jre-headless)
 # A report server builds quorvel-server alone (QUORVEL_SERVER_ONLY) and runs it beside

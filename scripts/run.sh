@@ -11,7 +11,7 @@
 # QUORVEL_BUILD_DIR names a folder already built with the targets Quorvel and
 # quorvel-server (the tests' build): then nothing is installed or built.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "Quorvel: não há tela gráfica (DISPLAY e WAYLAND_DISPLAY vazios). O Quorvel é uma janela: rode scripts/run.sh numa sessão gráfica." >&2
@@ -43,6 +43,10 @@ bits=$(getconf LONG_BIT)
 # awk reads to the end: leaving early would end ldconfig with SIGPIPE, and pipefail
 # would make that the script's end.
 libpq=$(ldconfig -p | awk '/libpq\.so\.5 .*x86-64|libpq\.so\.5 \(libc6,/ && !found {print $NF; found = 1}')
+if [ -z "$libpq" ] || [ ! -f "$libpq" ]; then
+    echo "Quorvel: a biblioteca do PostgreSQL (libpq.so.5) não foi encontrada neste computador. Instale o pacote libpq5 (scripts/packages.sh run)." >&2
+    exit 1
+fi
 # A copy, not a link: the program refuses a library reached through a link.
 install -d -m 0755 "$build/app/Lib" "$build/app/Lib/$bits"
 install -m 0644 "$libpq" "$build/app/Lib/$bits/libpq.so.5"

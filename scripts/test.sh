@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs everything, starts a throwaway PostgreSQL 15 cluster on a free loopback port
-# and runs, stopping at the first failure (non-zero exit):
+# Installs everything, starts a throwaway cluster of Debian's PostgreSQL on a free
+# loopback port and runs, stopping at the first failure (non-zero exit):
 # 1. the ordinary build, with warnings as errors, and every test on it; then the
-#    report's live suites against PostgreSQL 10, 12, 16 and 18 besides Debian's 15
+#    report's live suites against PostgreSQL 10, 12, 16 and 18 besides Debian's
 #    (scripts/test-pg-versions.sh), on a whole run only;
 # 2. a second build of the whole suite, with clang, AddressSanitizer (LeakSanitizer on)
 #    and UndefinedBehaviorSanitizer, and every test on it again;
@@ -19,13 +19,12 @@
 # Arguments are passed to every ctest run (scripts/test.sh -L unit). Each stage's start
 # is printed as "== STAGE (HH:MM:SS)": scripts/ci-times.sh LOG tells the minutes.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build"
+source "$(dirname "$0")/lib.sh"
+build=$ordinary_build_dir
 sanitize_build="$root/build-sanitize"
 logs="$root/build-logs"
 fuzz_seconds=${QUORVEL_FUZZ_SECONDS:-30}
 
-source "$root/scripts/lib.sh"
 source "$root/scripts/test-postgres.sh"
 
 # Work started beside the stages, each in a process group of its own (so that one

@@ -5,7 +5,8 @@
 #   demo_start SERVER          starts, in a throwaway folder private to the user
 #   (folders 700, files 600; the folder itself 711 for root, so that the database's
 #   owner may pass through to its own folder):
-#     - PostgreSQL 15 on 127.0.0.1:5433 (the window's default address) holding the
+#     - Debian's PostgreSQL on 127.0.0.1, on e-SUS's port (the window's default
+#       address, esus_database_port of common/Defaults.env) holding the
 #       synthetic e-SUS database scripts/demo/esus_demo.sql, unless something already
 #       listens there (a real e-SUS installation): then no database, and it says so,
 #       once scripts/demo/postgres_probe.py has found there a PostgreSQL that accepts
@@ -21,13 +22,12 @@
 # shell exits (closing the window, Ctrl+C or an error on the way); further Ctrl+C
 # during that cleanup are ignored, so that nothing is left half removed.
 
-demo_pg_bin=/usr/lib/postgresql/15/bin
-demo_pg_port=5433
+source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+demo_pg_port=$esus_database_port
 demo_ftp_user=quorvel
 # Longest wait for a server to say it is ready, in tenths of a second.
 demo_ready_limit=150
 
-demo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 demo_dir=""
 demo_db_started=no
 demo_pids=()
@@ -35,14 +35,6 @@ demo_pids=()
 demo_fail() {
     printf 'Quorvel: %s\n' "$*" >&2
     exit 1
-}
-
-demo_secret() {
-    od -An -N16 -tx1 /dev/urandom | tr -d ' \n'
-}
-
-demo_as_db_owner() {
-    if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
 
 demo_listening() {
@@ -72,7 +64,7 @@ demo_stop() {
         while read -r pid; do kill "$pid" 2>/dev/null; done <"$demo_dir/browser.pids"
     fi
     if [ "$demo_db_started" = yes ]; then
-        demo_as_db_owner "$demo_pg_bin/pg_ctl" -D "$demo_dir/postgres/data" -m fast -w stop >/dev/null 2>&1
+        as_postgres "$debian_pg_bin/pg_ctl" -D "$demo_dir/postgres/data" -m fast -w stop >/dev/null 2>&1
     fi
     [ -n "$demo_dir" ] && rm -rf "$demo_dir"
 }
@@ -80,37 +72,39 @@ demo_stop() {
 demo_start_database() {
     if demo_listening "$demo_pg_port"; then
         local found
-        found=$(/usr/bin/python3 "$demo_root/scripts/demo/postgres_probe.py" "$demo_pg_port") ||
+        found=$(/usr/bin/python3 "$root/scripts/demo/postgres_probe.py" "$demo_pg_port") ||
             demo_fail "algo já atende em 127.0.0.1:$demo_pg_port, mas $found. A demonstração parou sem enviar a senha (PGPASSWORD); libere a porta ou confira o que a ocupa."
         demo_db_line="Banco e-SUS: um PostgreSQL já atende em 127.0.0.1:$demo_pg_port (um e-SUS instalado?) e aceita a senha da variável PGPASSWORD; nenhum banco foi criado e o programa usa o que está lá."
         demo_db_password=${PGPASSWORD:-}
         return
     fi
-    [ -x "$demo_pg_bin/initdb" ] || demo_fail "falta o PostgreSQL 15 (pacote postgresql-15: scripts/packages.sh run)."
+    [ -x "$debian_pg_bin/initdb" ] || demo_fail "falta o PostgreSQL $postgresql_major (pacote postgresql-$postgresql_major: scripts/packages.sh run)."
     local pg=$demo_dir/postgres
     mkdir -m 700 "$pg"
     [ "$(id -u)" -ne 0 ] || chown postgres: "$pg"
-    demo_db_password=$(demo_secret)
+    demo_db_password=$(make_secret)
     (umask 077 && printf '%s\n' "$demo_db_password" >"$pg/pwfile")
     [ "$(id -u)" -ne 0 ] || chown postgres: "$pg/pwfile"
     # Names sort as on a Brazilian e-SUS server ("ÁGUA" beside "AGUA"), whatever
     # locales this machine has.
-    demo_as_db_owner "$demo_pg_bin/initdb" -D "$pg/data" -U postgres -E UTF8 --locale=C.UTF-8 \
+    as_postgres "$debian_pg_bin/initdb" -D "$pg/data" -U postgres -E UTF8 --locale=C.UTF-8 \
         --locale-provider=icu --icu-locale=pt-BR \
         --auth=scram-sha-256 --pwfile="$pg/pwfile" >"$pg/initdb.log" 2>&1 ||
         demo_fail "o PostgreSQL de demonstração não foi criado: $(tail -n 3 "$pg/initdb.log")"
     rm -f "$pg/pwfile"
     demo_db_started=yes
-    demo_as_db_owner "$demo_pg_bin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w \
+    as_postgres "$debian_pg_bin/pg_ctl" -D "$pg/data" -l "$pg/server.log" -w \
         -o "-p $demo_pg_port -c listen_addresses=127.0.0.1 -k $pg" start >/dev/null ||
         demo_fail "o PostgreSQL de demonstração não iniciou: $(tail -n 3 "$pg/server.log")"
-    local psql=(psql -X -q -v ON_ERROR_STOP=1 -h 127.0.0.1 -p "$demo_pg_port" -U postgres)
-    if ! PGPASSWORD=$demo_db_password "${psql[@]}" -d postgres -c "create database esus" >/dev/null ||
-        ! PGPASSWORD=$demo_db_password "${psql[@]}" -d esus -f "$demo_root/tests/report/esus_current_schema.sql" \
-            -f "$demo_root/scripts/demo/esus_demo.sql" >/dev/null; then
+    # The password for these two commands alone: the window, started later, takes it
+    # from the settings.
+    if ! PGPASSWORD=$demo_db_password run_psql 127.0.0.1 "$demo_pg_port" postgres -d postgres \
+            -c "create database esus" >/dev/null ||
+        ! PGPASSWORD=$demo_db_password run_psql 127.0.0.1 "$demo_pg_port" postgres -d esus \
+            -f "$root/tests/report/esus_current_schema.sql" -f "$root/scripts/demo/esus_demo.sql" >/dev/null; then
         demo_fail "o banco e-SUS de demonstração não foi carregado."
     fi
-    demo_db_line="Banco e-SUS de demonstração (PostgreSQL 15, município fictício, 2016 a 2018): 127.0.0.1:$demo_pg_port, banco esus."
+    demo_db_line="Banco e-SUS de demonstração (PostgreSQL $postgresql_major, município fictício, 2016 a 2018): 127.0.0.1:$demo_pg_port, banco esus."
 }
 
 demo_start_report_server() {
@@ -133,9 +127,9 @@ demo_make_certificate() {
 }
 
 demo_start_ftp() {
-    demo_ftp_password=$(demo_secret)
+    demo_ftp_password=$(make_secret)
     demo_make_certificate
-    QUORVEL_DEMO_FTP_PASSWORD=$demo_ftp_password /usr/bin/python3 "$demo_root/scripts/demo/ftp_drop_box.py" \
+    QUORVEL_DEMO_FTP_PASSWORD=$demo_ftp_password /usr/bin/python3 "$root/scripts/demo/ftp_drop_box.py" \
         "$demo_dir/site" "$demo_ftp_user" "$demo_dir/tls/cert.pem" "$demo_dir/tls/key.pem" >"$demo_dir/ftp.out" 2>&1 &
     demo_pids+=($!)
     demo_ftp_port=$(demo_await_line "$demo_dir/ftp.out" '^[0-9]+$' "O servidor FTP")
@@ -200,7 +194,7 @@ demo_run_window() {
     # sandbox (it refuses root otherwise), for this run only; else the user's default.
     local browser=${BROWSER:-}
     if [ -z "$browser" ] && [ "$(id -u)" -eq 0 ] && [ -x /usr/bin/chromium ]; then
-        browser=$demo_root/scripts/demo/chromium-as-root.sh
+        browser=$root/scripts/demo/chromium-as-root.sh
     fi
     local user_config=${XDG_CONFIG_HOME:-}
     # Qt wants a private runtime folder; a session without one (a bare X server, su)
@@ -217,5 +211,5 @@ demo_run_window() {
         LC_TIME=pt_BR.UTF-8 \
         QUORVEL_DEMO_USER_CONFIG=$user_config XDG_CONFIG_HOME="$demo_dir/config" XDG_RUNTIME_DIR="$runtime" \
         QUORVEL_DEMO_BROWSER=$browser QUORVEL_DEMO_BROWSER_PROFILE="$demo_dir/browser" \
-        PATH="$demo_root/scripts/demo/bin:$PATH" "$program")
+        PATH="$root/scripts/demo/bin:$PATH" "$program")
 }

@@ -13,14 +13,12 @@
 # build in QUORVEL_BUILD_DIR (default: build/), and scripts/test.sh's PostgreSQL.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+source "$here/../lib.sh"
 build=$1
 shift
 : "${QUORVEL_WINDOWS_DIST:?set by scripts/build-windows.sh}"
 : "${QUORVEL_VERSION:?set by scripts/build-windows.sh}"
-export QUORVEL_BUILD_DIR=${QUORVEL_BUILD_DIR:-$root/build}
-
-source "$root/scripts/lib.sh"
+export QUORVEL_BUILD_DIR=${QUORVEL_BUILD_DIR:-$ordinary_build_dir}
 
 if ! locale -a | grep -qi '^pt_BR\.utf-\?8$'; then
     localedef -i pt_BR -f UTF-8 pt_BR.UTF-8

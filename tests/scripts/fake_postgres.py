@@ -1,7 +1,7 @@
-"""Stands on 127.0.0.1:5433 for something that is not the PostgreSQL the demonstration
+"""Stands on 127.0.0.1:PORT (the demonstration's) for something that is not the PostgreSQL the demonstration
 may use.
 
-Usage: fake_postgres.py cleartext|silent RECORD
+Usage: fake_postgres.py cleartext|silent RECORD PORT
 Prints "ready" once it listens. "cleartext" answers as a PostgreSQL server that asks
 for the password in clear and appends every byte it receives to RECORD; "silent"
 accepts connections and never answers.
@@ -16,8 +16,8 @@ AUTH_CLEARTEXT = 3
 
 
 def main():
-    mode, record = sys.argv[1:3]
-    listener = socket.create_server(("127.0.0.1", 5433))
+    mode, record, port = sys.argv[1:4]
+    listener = socket.create_server(("127.0.0.1", int(port)))
     print("ready", flush=True)
     held = []
     while True:

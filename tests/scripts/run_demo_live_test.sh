@@ -5,17 +5,16 @@
 # page that the report server serves with January 2018's totals. Nothing of the run
 # may be read by another user (checked as "nobody" when run as root). Closing the
 # window, and in later runs Ctrl+C once and twice in quick succession, must leave no
-# process or file of the run behind. Something on port 5433 that is not a PostgreSQL
+# process or file of the run behind. Something on e-SUS's port that is not a PostgreSQL
 # accepting the password, a fake asking for it in clear or a listener that never
 # answers, stops the run before the password is sent. Without a display, run.sh says
 # so and fails.
 #
 # Needs: QUORVEL_BUILD_DIR (a build with Quorvel and quorvel-server), root or a user
-# who may run PostgreSQL, Xvfb, xdotool, and port 5433 free.
+# who may run PostgreSQL, Xvfb, xdotool, and e-SUS's database port free.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/scripts/lib.sh"
+source "$here/../../scripts/lib.sh"
 : "${QUORVEL_BUILD_DIR:?names the build folder with Quorvel and quorvel-server}"
 
 # Longest waits, in seconds: the window (the demonstration database loads first), a
@@ -69,7 +68,7 @@ await() {
     done
 }
 
-listening_on_5433() { (exec 3<>/dev/tcp/127.0.0.1/5433) 2>/dev/null; }
+demo_port_taken() { (exec 3<>"/dev/tcp/127.0.0.1/$esus_database_port") 2>/dev/null; }
 run_ended() { ! kill -0 "$run_pid" 2>/dev/null; }
 browser_asked() { [ -s "$scratch/opened" ]; }
 main_window() { xdotool search --onlyvisible --name '^Ardenzo - Quorvel' 2>/dev/null | head -n 1; }
@@ -80,7 +79,7 @@ other_window() {
 }
 message_up() { [ -n "$(other_window "$1")" ]; }
 
-listening_on_5433 && fail "port 5433 is taken: the demonstration would use what listens there"
+demo_port_taken && fail "port $esus_database_port is taken: the demonstration would use what listens there"
 
 # A display of our own.
 start_xvfb "$scratch" || fail "no display"
@@ -114,7 +113,7 @@ expect_clean_end() {
     run_pid=""
     [ "$status" -eq "$expected_status" ] || fail "the run ended with status $status, not $expected_status"
     [ ! -e "$folder" ] || fail "the run left $folder behind"
-    ! listening_on_5433 || fail "something still listens on 5433"
+    ! demo_port_taken || fail "something still listens on $esus_database_port"
     local leftovers
     leftovers=$(grep -l -a -F "$folder" /proc/[0-9]*/cmdline 2>/dev/null || true)
     [ -z "$leftovers" ] || fail "processes of the run are left: $leftovers"
@@ -140,7 +139,7 @@ curl -sS --max-time 30 -o "$scratch/page.html" "$address" || fail "the report se
 
 # January 2018's totals, from the demonstration database itself.
 password=$(sed -n 's/^Password="\(.*\)"$/\1/p' "$folder/config/Ardenzo/Quorvel.ini" | head -n 1)
-expected_visits=$(PGPASSWORD=$password psql -X -A -t -h 127.0.0.1 -p 5433 -U postgres -d esus -c "
+expected_visits=$(PGPASSWORD=$password psql -X -A -t -h 127.0.0.1 -p "$esus_database_port" -U postgres -d esus -c "
     select count(*) from tb_cds_visita_domiciliar v
     join tb_cds_ficha_visita_domiciliar f on f.co_seq_cds_ficha_visita_dom = v.co_cds_ficha_visita_domiciliar
     where f.dt_ficha >= '2018-01-01' and f.dt_ficha < '2018-02-01'")
@@ -179,13 +178,13 @@ for presses in 1 2; do
     expect_clean_end "$folder" 130
 done
 
-# 3. Something else on 5433: a fake that asks for the password in clear, recording
+# 3. Something else on e-SUS's port: a fake that asks for the password in clear, recording
 # what it receives, and a listener that never answers. The run stops, says what it
 # found, and the password never reaches the port.
 secret=demo-password-not-for-strangers
 for peer in cleartext silent; do
     : >"$scratch/received"
-    /usr/bin/python3 "$here/fake_postgres.py" "$peer" "$scratch/received" >"$scratch/fake.out" 2>&1 &
+    /usr/bin/python3 "$here/fake_postgres.py" "$peer" "$scratch/received" "$esus_database_port" >"$scratch/fake.out" 2>&1 &
     fake_pid=$!
     await 10 "the fake $peer server did not start" grep -q ready "$scratch/fake.out"
     status=0
@@ -193,10 +192,10 @@ for peer in cleartext silent; do
         timeout "$step_limit" "$root/scripts/run.sh" >"$scratch/run.log" 2>&1 || status=$?
     kill "$fake_pid"
     wait "$fake_pid" 2>/dev/null || true
-    [ "$status" -eq 1 ] || fail "with a $peer peer on 5433 the run ended with status $status, not 1"
+    [ "$status" -eq 1 ] || fail "with a $peer peer on $esus_database_port the run ended with status $status, not 1"
     grep -q 'A demonstração parou sem enviar a senha' "$scratch/run.log" ||
-        fail "with a $peer peer on 5433 the run did not say why it stopped"
-    ! grep -q -a -F "$secret" "$scratch/received" || fail "the password reached the $peer peer on 5433"
+        fail "with a $peer peer on $esus_database_port the run did not say why it stopped"
+    ! grep -q -a -F "$secret" "$scratch/received" || fail "the password reached the $peer peer on $esus_database_port"
     leftover=$(find /tmp -maxdepth 1 -name 'quorvel-demo.*' -newer "$scratch/fake.out")
     [ -z "$leftover" ] || fail "the stopped run left $leftover behind"
 done

@@ -11,19 +11,18 @@
 # - the Windows program makes the same report as a new user's first act, before any
 #   "Conectar": with the original schema from the unpacked zip, with the current one as
 #   the installer installed it. Its defaults reach the test PostgreSQL through a
-#   forwarder on localhost:5433, and a library named libpq.dll planted in the working
+#   forwarder on e-SUS's port of localhost, and a library named libpq.dll planted in the working
 #   folder must never be loaded.
 #
 # Needs: QUORVEL_WINDOWS_APP (the laid-out program folder), QUORVEL_WINDOWS_DIST and
 # QUORVEL_VERSION (its zip and installer), QUORVEL_WINDOWS_MARKER_LIBRARY (the test
 # build's marker library), QUORVEL_BUILD_DIR (a Linux build with Quorvel),
-# QUORVEL_TEST_PG* (scripts/test.sh's PostgreSQL), port 5433 free, Xvfb, xdotool, wine,
+# QUORVEL_TEST_PG* (scripts/test.sh's PostgreSQL), e-SUS's database port free, Xvfb, xdotool, wine,
 # unzip, psql, vsftpd (run as root), and the pt_BR.UTF-8 locale. QUORVEL_SCREENSHOT_DIR, when set,
 # receives screenshots of the Windows program's window and dialog.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-source "$root/scripts/lib.sh"
+source "$here/../../scripts/lib.sh"
 : "${QUORVEL_WINDOWS_APP:?names the laid-out Windows program folder}"
 : "${QUORVEL_WINDOWS_DIST:?names the folder with the zip and the installer}"
 : "${QUORVEL_VERSION:?names the version in the zip's and the installer's names}"
@@ -37,7 +36,7 @@ step_limit=60
 month=03
 year=2018
 # Where the program looks for the database before any "Conectar".
-default_port=5433
+default_port=$esus_database_port
 
 scratch=$(mktemp -d /tmp/quorvel-windows-test.XXXXXX)
 xvfb_pid=""

@@ -20,7 +20,6 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build="$root/build-windows"
 dist="$root/dist/windows"
-jobs=${QUORVEL_JOBS:-$(nproc)}
 run_tests=no
 build_it=yes
 case ${1:-} in
@@ -55,7 +54,7 @@ build_and_package() {
 
     step "cross build"
     QUORVEL_WINDOWS_QT="$qt" QUORVEL_WINDOWS_OPENSSL="$openssl" QUORVEL_WINDOWS_LIBPQ="$libpq" cmake -S "$root" --preset windows
-    cmake --build "$build" --parallel "$jobs"
+    cmake --build "$build" --parallel "$build_jobs"
 
     step "program folder"
     version=$(project_version)

@@ -18,6 +18,8 @@ step() { printf '\n== %s (%s)\n' "$1" "$(date -u +%H:%M:%S)"; }
 # is fetched for the tests (PostgreSQL releases) are kept between runs, outside the
 # clone.
 quorvel_cache=${QUORVEL_CACHE:-$HOME/.cache/quorvel}
+# How many jobs the Windows builds (the program's and its toolchain's) run at once.
+build_jobs=${QUORVEL_JOBS:-$(nproc)}
 
 # quiet_wine: Wine's own diagnostics off unless WINEDEBUG asks for them, and no offer to
 # download Mono and Gecko, which the program uses neither of.

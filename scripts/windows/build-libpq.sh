@@ -9,13 +9,8 @@
 # network, and OpenSSL would be a second cross build to keep. It uses the win32 thread
 # model of the plain MinGW compiler, so it imports nothing but Windows' own DLLs.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/debian-source.sh"
-cache=$quorvel_cache
-jobs=${QUORVEL_JOBS:-$(nproc)}
-package=postgresql-15
-triplet=x86_64-w64-mingw32
+source "$(dirname "$0")/toolchain.sh"
+package=postgresql-$postgresql_major
 
 options=(--host="$triplet" --without-readline --without-zlib --without-icu --without-openssl
          --without-ldap --without-gssapi --disable-nls)
@@ -23,16 +18,11 @@ options=(--host="$triplet" --without-readline --without-zlib --without-icu --wit
 layout="libpq.dll COPYRIGHT.libpq include/libpq-fe.h include/postgres_ext.h include/pg_config_ext.h"
 prefix_of() {
     local hash
-    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; echo "$layout"; } | sha256sum | cut -c1-12)
-    echo "$cache/libpq-$(debian_upstream_version "$1")-mingw-$hash"
+    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; echo "$layout"; } | short_hash)
+    echo "$quorvel_cache/libpq-$(debian_upstream_version "$1")-mingw-$hash"
 }
 
-work="$cache/build-libpq"
-reuse_or_take "$work" "$package" ""
-mkdir -p "$prefix"
-# The build runs as a job of its own: a subshell whose status a || tests would run with
-# errexit off, and carry on past a failed step.
-(
+build() {
     dpkg-source -x "${package}"_*.dsc source >/dev/null
     cd source
     ./configure "${options[@]}" >&2
@@ -40,16 +30,12 @@ mkdir -p "$prefix"
     # (those for libraries and those for programs). Left to itself, its makefile builds
     # the server's variant of each too: a third of the compiling.
     make -C src/backend generated-headers >&2
-    make -C src/port -j"$jobs" libpgport_shlib.a libpgport.a >&2
-    make -C src/common -j"$jobs" libpgcommon_shlib.a libpgcommon.a >&2
-    make -C src/interfaces/libpq -j"$jobs" SHLIB_PREREQS= >&2
+    make -C src/port -j"$build_jobs" libpgport_shlib.a libpgport.a >&2
+    make -C src/common -j"$build_jobs" libpgcommon_shlib.a libpgcommon.a >&2
+    make -C src/interfaces/libpq -j"$build_jobs" SHLIB_PREREQS= >&2
     cp src/interfaces/libpq/libpq.dll "$prefix/"
     cp COPYRIGHT "$prefix/COPYRIGHT.libpq"
     mkdir "$prefix/include"
     cp src/interfaces/libpq/libpq-fe.h src/include/postgres_ext.h src/include/pg_config_ext.h "$prefix/include/"
-) &
-wait $! || { echo "building libpq for Windows failed; the build folder is $work" >&2; exit 1; }
-cd /
-rm -rf "$work"
-touch "$prefix/.complete"
-echo "$prefix"
+}
+build_toolchain libpq "$package" "" build

@@ -12,13 +12,7 @@
 # file). The plain MinGW compiler's win32 thread model makes DLLs that import nothing
 # but Windows' own.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/debian-source.sh"
-cache=$quorvel_cache
-jobs=${QUORVEL_JOBS:-$(nproc)}
-package=openssl
-triplet=x86_64-w64-mingw32
+source "$(dirname "$0")/toolchain.sh"
 
 # OpenSSL looks for its configuration file, engines and modules under folders fixed at
 # build time, below its prefix. Left to their defaults they would be below this
@@ -37,32 +31,23 @@ options=(mingw64 --cross-compile-prefix="$triplet-" "${windows_folders[@]}" shar
 layout="bin/libcrypto-3-x64.dll bin/libssl-3-x64.dll lib/libcrypto.dll.a lib/libssl.dll.a include/openssl LICENSE.openssl"
 prefix_of() {
     local hash
-    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; echo "$layout"; } | sha256sum | cut -c1-12)
-    echo "$cache/openssl-$(debian_upstream_version "$1")-mingw-$hash"
+    hash=$( { echo "$1"; printf '%s\n' "${options[@]}"; echo "$layout"; } | short_hash)
+    echo "$quorvel_cache/openssl-$(debian_upstream_version "$1")-mingw-$hash"
 }
 
-work="$cache/build-openssl"
-reuse_or_take "$work" "$package" ""
-mkdir -p "$prefix"
-# The build runs as a job of its own: a subshell whose status a || tests would run with
-# errexit off, and carry on past a failed step.
-(
-    dpkg-source -x "${package}"_*.dsc source >/dev/null
+build() {
+    dpkg-source -x openssl_*.dsc source >/dev/null
     cd source
     ./Configure "${options[@]}" >&2
     # The DLLs and their import libraries alone: build_libs would compile every source
     # a second time for the static libraries.
-    make -j"$jobs" build_generated >&2
-    make -j"$jobs" libcrypto.dll.a libssl.dll.a >&2
+    make -j"$build_jobs" build_generated >&2
+    make -j"$build_jobs" libcrypto.dll.a libssl.dll.a >&2
     # Taken from the build tree: installing would go to the Windows folders above.
     mkdir -p "$prefix/bin" "$prefix/lib" "$prefix/include/openssl"
     cp libcrypto-3-x64.dll libssl-3-x64.dll "$prefix/bin/"
     cp libcrypto.dll.a libssl.dll.a "$prefix/lib/"
     cp include/openssl/*.h "$prefix/include/openssl/"
     cp LICENSE.txt "$prefix/LICENSE.openssl"
-) &
-wait $! || { echo "building OpenSSL for Windows failed; the build folder is $work" >&2; exit 1; }
-cd /
-rm -rf "$work"
-touch "$prefix/.complete"
-echo "$prefix"
+}
+build_toolchain OpenSSL openssl "" build

@@ -13,11 +13,7 @@
 # from one socket to the next, and FTP servers refuse a data connection that does not
 # resume the control connection's.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../lib.sh"
-source "$here/debian-source.sh"
-cache=$quorvel_cache
-jobs=${QUORVEL_JOBS:-$(nproc)}
+source "$(dirname "$0")/toolchain.sh"
 openssl=${1:?usage: build-qt.sh OPENSSL_FOLDER}
 
 # The same upstream release as the machine's own Qt, whose moc, rcc and uic the cross
@@ -89,16 +85,12 @@ cmake_options=(-DOPENSSL_INCLUDE_DIR="$openssl/include"
 prefix_of() {
     local hash
     hash=$( { echo "$1"; printf '%s\n' "${options[@]}" "${cmake_options[@]}" "${left_out[@]}"; cat "$here/mingw-w64.cmake"; } \
-           | sha256sum | cut -c1-12)
-    echo "$cache/qt-$qt_version-mingw-$hash"
+           | short_hash)
+    echo "$quorvel_cache/qt-$qt_version-mingw-$hash"
 }
 
-work="$cache/build-qt"
-# Debian's source, with Debian's patches applied.
-reuse_or_take "$work" qt6-base "$qt_version"
-# The build runs as a job of its own: a subshell whose status a || tests would run with
-# errexit off, and carry on past a failed step.
-(
+build() {
+    # Debian's source, with Debian's patches applied.
     dpkg-source -x qt6-base_*.dsc qtbase >/dev/null
     for entry in "${left_out[@]}"; do
         lists="qtbase/${entry%%:*}/CMakeLists.txt" line="^[[:space:]]*add_subdirectory\(${entry#*:}\)[[:space:]]*\$"
@@ -108,19 +100,14 @@ reuse_or_take "$work" qt6-base "$qt_version"
     done
     # qt-cmake of the installed Qt names the toolchain file by its path: it lives in the
     # prefix, beside what it built.
-    mkdir -p "$prefix"
     cp "$here/mingw-w64.cmake" "$prefix/mingw-w64.cmake"
     mkdir build && cd build
     ../qtbase/configure -prefix "$prefix" -xplatform win32-g++ -qt-host-path /usr "${options[@]}" \
         -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${cmake_options[@]}" >&2
-    cmake --build . --parallel "$jobs" >&2
+    cmake --build . --parallel "$build_jobs" >&2
     cmake --install . >&2
     # Each step's time, for whoever weighs what the build costs next.
     cp .ninja_log "$prefix/build-steps.ninja_log"
-) &
-wait $! || { echo "building Qt for Windows failed; the build folder is $work" >&2; exit 1; }
-cd /
-rm -rf "$work"
-touch "$prefix/.complete"
-echo "$prefix"
+}
+build_toolchain Qt qt6-base "$qt_version" build

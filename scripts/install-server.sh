@@ -51,6 +51,9 @@ server_user=quorvel
 upload_user=quorvel-ftp
 pam_service=quorvel-ftp
 port=8080
+# vsftpd's passive data connections, a fixed range to open in the firewall.
+passive_min_port=40000
+passive_max_port=40049
 tls_folder=$config/tls
 # A made certificate's life: the installations pin its key, so it is not replaced often.
 made_certificate_days=3650
@@ -65,6 +68,7 @@ fill() {
                  -e "s|@BINARY@|$binary|g" -e "s|@LIBEXEC@|$libexec|g" -e "s|@SERVER_USER@|$server_user|g" \
                  -e "s|@UPLOAD_USER@|$upload_user|g" -e "s|@PAM_SERVICE@|$pam_service|g" -e "s|@PORT@|$port|g" \
                  -e "s|@TLS_CERTIFICATE@|$tls_certificate|g" -e "s|@TLS_KEY@|$tls_key|g" \
+                 -e "s|@PASSIVE_MIN_PORT@|$passive_min_port|g" -e "s|@PASSIVE_MAX_PORT@|$passive_max_port|g" \
                  "$root/deploy/$1")
     if grep -q '@[A-Z_]*@' <<<"$filled"; then fail "deploy/$1 names a value this script does not fill"; fi
     printf '%s\n' "$filled"
@@ -211,7 +215,7 @@ lines keep those addresses out of the access log, and the site is HTTPS only (HS
     SetEnvIf Request_URI "^/quorvel" quorvel_report
     CustomLog \${APACHE_LOG_DIR}/access.log combined env=!quorvel_report
 
-Open TCP ports 21 and 40000-40049 (passive data connections) in the firewall; behind
+Open TCP ports 21 and $passive_min_port-$passive_max_port (passive data connections) in the firewall; behind
 NAT, set pasv_address in /etc/vsftpd.conf. FTP requires TLS, with the certificate
 $tls_certificate. The desktop program's settings, in [ftp]:
   Host=$host

@@ -17,6 +17,8 @@ folder=$1
 days=$2
 case $days in '' | *[!0-9]*) echo "sweep-reports: DAYS must be a whole number" >&2; exit 2 ;; esac
 
+# The shape common/ReportAddress.cpp accepts as issued: tests/server/ReportNameShape_test.cpp
+# holds the two together.
 h='[0-9A-F]'
 h4="$h$h$h$h"
 report_name="$h4$h4-$h4-$h4-$h4-$h4$h4$h4"

@@ -25,7 +25,8 @@ from pyftpdlib.handlers import TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 REFUSED_COMMANDS = ("APPE", "REST", "STOU")
-# A report's name as the program issues it, or its summary's.
+# A report's name as the program issues it, or its summary's (common/ReportAddress.cpp;
+# tests/server/ReportNameShape_test.cpp holds the two together).
 STORED_NAME = re.compile(r"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}(\.resumo)?")
 
 

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// A named namespace: the test files of one program are compiled together, and the
+// sweep's own test has helpers of the same names.
+namespace report_name_shape {
 
 const QString sweep = QStringLiteral(QUORVEL_TEST_DATA_DIR "/../../deploy/sweep-reports.sh");
 const QString demoFolder = QStringLiteral(QUORVEL_TEST_DATA_DIR "/../../scripts/demo");
@@ -106,4 +108,4 @@ print(json.dumps([name for name in json.load(sys.stdin) if STORED_NAME.fullmatch
     EXPECT_EQ(stored, issuedAmong(names()));
 }
 
-} // namespace
+} // namespace report_name_shape

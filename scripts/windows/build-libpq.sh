@@ -6,8 +6,10 @@
 # ~/.cache/quorvel) under the source version and a hash of the options.
 #
 # The library is built without TLS: e-SUS servers are on the same machine or the local
-# network, and OpenSSL would be a second cross build to keep. It uses the win32 thread
-# model of the plain MinGW compiler, so it imports nothing but Windows' own DLLs.
+# network, and the connection string asks for none (libpq's default, sslmode=prefer, is a
+# plain connection for a library without TLS), so linking OpenSSL would change nothing
+# the program does. It uses the win32 thread model of the plain MinGW compiler, so it
+# imports nothing but Windows' own DLLs.
 set -euo pipefail
 source "$(dirname "$0")/toolchain.sh"
 package=postgresql-$postgresql_major

@@ -1,15 +1,11 @@
 #include "app/ErrorBoxDisplay.h"
 
-#include "app/BoxText.h"
 #include "app/CentredMessageBox.h"
+#include "app/SystemBox.h"
 #include "app/WaitCursor.h"
 
 #include <QApplication>
 #include <QWidget>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
 
 #include <utility>
 
@@ -23,14 +19,8 @@ void ErrorBoxDisplay::showError(const QString& text)
         grabber->releaseMouse();
     QWidget* owner = QApplication::activeWindow();
     const WaitCursor::Lifted whileShown;
-#ifdef Q_OS_WIN
-    // The system's own message box; without an owner it still disables every window
-    // of the program while it is open.
-    const QString shown = boxText(text);
-    MessageBoxW(owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr, reinterpret_cast<LPCWSTR>(shown.utf16()),
-                reinterpret_cast<LPCWSTR>(title_.utf16()), MB_OK | MB_ICONERROR | (owner ? 0 : MB_TASKMODAL));
-#else
+    if (SystemBox::showError(owner, title_, text))
+        return;
     CentredMessageBox box(QMessageBox::Critical, title_, text, owner);
     box.exec();
-#endif
 }

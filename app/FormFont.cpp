@@ -1,27 +1,13 @@
 #include "app/FormFont.h"
 
-#include <QFile>
+#include "app/WineTahoma.h"
+
 #include <QFont>
-#include <QFontDatabase>
 #include <QStringList>
 
 namespace {
 
 const QString kTahoma = QStringLiteral("Tahoma");
-
-void registerWineTahoma()
-{
-#ifdef Q_OS_UNIX
-    static const bool registered = [] {
-        const QString folder = QStringLiteral("/usr/share/wine/fonts/");
-        for (const char* file : {"tahoma.ttf", "tahomabd.ttf"})
-            if (QFile::exists(folder + QLatin1String(file)))
-                QFontDatabase::addApplicationFont(folder + QLatin1String(file));
-        return true;
-    }();
-    Q_UNUSED(registered);
-#endif
-}
 
 } // namespace
 

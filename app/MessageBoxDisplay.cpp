@@ -1,14 +1,10 @@
 #include "app/MessageBoxDisplay.h"
 
-#include "app/BoxText.h"
 #include "app/CentredMessageBox.h"
+#include "app/SystemBox.h"
 #include "app/WaitCursor.h"
 
 #include <QApplication>
-
-#ifdef Q_OS_WIN
-#include "app/TaskDialog.h"
-#endif
 
 #include <utility>
 
@@ -17,10 +13,8 @@ MessageBoxDisplay::MessageBoxDisplay(QString title) : title_(std::move(title)) {
 void MessageBoxDisplay::showMessage(const QString& text)
 {
     const WaitCursor::Lifted whileShown;
-#ifdef Q_OS_WIN
-    if (showTaskDialog(QApplication::activeWindow(), title_, boxText(text)))
+    if (SystemBox::showMessage(QApplication::activeWindow(), title_, text))
         return;
-#endif
     CentredMessageBox box(QMessageBox::NoIcon, title_, text, QApplication::activeWindow());
     box.exec();
 }

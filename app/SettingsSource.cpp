@@ -1,9 +1,8 @@
 #include "app/SettingsSource.h"
 
+#include "app/SettingsFileProbe.h"
 #include "common/Failure.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QSettings>
@@ -11,14 +10,6 @@
 #include <QVariant>
 
 #include <utility>
-
-#ifdef Q_OS_UNIX
-#include "common/PosixOpen.h"
-
-#include <cerrno>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -123,60 +114,38 @@ QString siteBaseUrl(const QString& value, const QString& path)
                       .arg(path, value));
 }
 
-// What read() needs to know of the file before QSettings parses it.
-struct FileCheck {
-    bool exists = false;
-    // The permission bits of group and others (POSIX).
-    unsigned openToOthers = 0;
-};
+QString cannotRead(const QString& path)
+{
+    return QStringLiteral("Não foi possível ler o arquivo de configurações \"%1\"").arg(path);
+}
 
 // Refuses what is not a regular file (a FIFO would block start-up) and a file in
-// UTF-16 (QSettings would read no key of it). Follows a symbolic link: the user's
-// own configuration may well be one.
-FileCheck checkFile(const QString& path)
+// UTF-16 (QSettings would read no key of it). The probe is Missing or Regular.
+SettingsFileProbe checkFile(const QString& path)
 {
-    FileCheck check;
-    QByteArray start;
-#ifdef Q_OS_UNIX
-    const FileDescriptor fd = PosixOpen::openAt(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NONBLOCK);
-    if (!fd.isOpen()) {
-        if (errno == ENOENT)
-            return check;
-        throw Failure(QStringLiteral("Não foi possível ler o arquivo de configurações \"%1\"").arg(path));
-    }
-    struct stat status {};
-    const bool regular = ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
-    if (regular) {
-        start.resize(utf16Probe);
-        const ssize_t got = ::read(fd.get(), start.data(), size_t(start.size()));
-        start.resize(got > 0 ? qsizetype(got) : 0);
-    }
-    if (!regular)
+    SettingsFileProbe probe = probeSettingsFile(path, utf16Probe);
+    switch (probe.kind) {
+    case SettingsFileProbe::Kind::Missing:
+    case SettingsFileProbe::Kind::Regular:
+        break;
+    case SettingsFileProbe::Kind::Unreadable:
+        throw Failure(cannotRead(path));
+    case SettingsFileProbe::Kind::NotRegular:
         throw Failure(QStringLiteral("O arquivo de configurações \"%1\" não é um arquivo comum").arg(path));
-    check.openToOthers = status.st_mode & (S_IRWXG | S_IRWXO);
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return check;
-    if (!info.isFile())
-        throw Failure(QStringLiteral("O arquivo de configurações \"%1\" não é um arquivo comum").arg(path));
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        start = file.read(utf16Probe);
-#endif
-    check.exists = true;
+    }
     // A byte-order mark of UTF-16, or the NUL bytes that UTF-16 gives ASCII text.
+    const QByteArray& start = probe.start;
     if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") || start.contains('\0'))
         throw Failure(QStringLiteral("O arquivo de configurações \"%1\" está em UTF-16; salve-o como UTF-8")
                           .arg(path));
-    return check;
+    return probe;
 }
 
 // Passwords must not be readable by other users. This goes beyond what the program
 // needs to work: it is the rule libpq applies to ~/.pgpass (no bit at all for group
 // or others), applied here because this file holds the database and FTP passwords in
 // clear text.
-void refuseIfOpenToOthers(const QString& path, const FileCheck& check, const Settings& settings)
+void refuseIfOpenToOthers(const QString& path, const SettingsFileProbe& check, const Settings& settings)
 {
     if (settings.databasePassword.isEmpty() && settings.ftpPassword.isEmpty())
         return;
@@ -195,8 +164,8 @@ SettingsSource::SettingsSource(QString path) : path_(std::move(path)) {}
 Settings SettingsSource::read() const
 {
     Settings settings;
-    const FileCheck check = checkFile(path_);
-    if (!check.exists)
+    const SettingsFileProbe check = checkFile(path_);
+    if (check.kind == SettingsFileProbe::Kind::Missing)
         return settings;
 
     QSettings file(path_, QSettings::IniFormat);
@@ -204,7 +173,7 @@ Settings SettingsSource::read() const
     case QSettings::NoError:
         break;
     case QSettings::AccessError:
-        throw Failure(QStringLiteral("Não foi possível ler o arquivo de configurações \"%1\"").arg(path_));
+        throw Failure(cannotRead(path_));
     case QSettings::FormatError:
         throw Failure(QStringLiteral("O arquivo de configurações \"%1\" não está no formato INI").arg(path_));
     }

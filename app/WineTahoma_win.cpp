@@ -1,0 +1,4 @@
+#include "app/WineTahoma.h"
+
+// Windows ships Tahoma itself.
+void registerWineTahoma() {}

@@ -35,12 +35,18 @@ namespace {
 // older than 12 refuses the whole connection string for it.
 constexpr const char* deadPeerOptions = " keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3";
 
-// Waits until the socket is ready for `event` or the deadline passes (false), calling
-// whileWaiting between slices of waitSliceMs. No socket (libpq has none at some steps
-// of a failing connect) counts as ready: libpq itself then says what went wrong.
-bool waitOn(int socket, SocketEvent event, const QDeadlineTimer& deadline, const std::function<void()>& whileWaiting)
+ClientSocket socketOf(const PgApi& api, const PGconn* conn)
 {
-    if (socket < 0)
+    return ClientSocket(api.socket(conn));
+}
+
+// Waits until the socket is ready for `event` or the deadline passes (false), calling
+// whileWaiting between slices of waitSliceMs. No socket counts as ready: libpq itself
+// then says what went wrong.
+bool waitOn(ClientSocket socket, SocketEvent event, const QDeadlineTimer& deadline,
+            const std::function<void()>& whileWaiting)
+{
+    if (!socket.exists())
         return true;
     for (;;) {
         const qint64 remaining = deadline.remainingTime(); // -1: no deadline
@@ -69,7 +75,7 @@ bool isFailure(ExecStatusType status)
 bool readAnswer(const PgApi& api, PGconn* conn, const QDeadlineTimer& deadline,
                 const std::function<void()>& whileWaiting, PgResultPtr& answer)
 {
-    const int socket = api.socket(conn);
+    const ClientSocket socket = socketOf(api, conn);
     // The server may have to be read before it takes more. A write that failed is
     // told by what the server said before it went, so the answer is read all the same.
     for (int pending; (pending = api.flush(conn)) > 0;) {
@@ -166,7 +172,7 @@ void Connection::open()
             // ACTIVE is no longer returned; OK ended the loop.
             continue;
         }
-        if (!waitOn(api->socket(conn.get()), event, deadline, whileWaiting_))
+        if (!waitOn(socketOf(*api, conn.get()), event, deadline, whileWaiting_))
             throw connectTimeoutFailure(connectLimitMs);
     }
     // Every statement from here on is sent and read without blocking on the socket.

@@ -4,7 +4,7 @@
 
 #include <poll.h>
 
-bool socketReady(int socket, SocketEvent event, int timeoutMs)
+bool socketReady(ClientSocket socket, SocketEvent event, int timeoutMs)
 {
     short events = 0;
     switch (event) {
@@ -18,7 +18,7 @@ bool socketReady(int socket, SocketEvent event, int timeoutMs)
         events = POLLIN | POLLOUT;
         break;
     }
-    pollfd entry{socket, events, 0};
+    pollfd entry{socket.pqSocket(), events, 0};
     int ready = 0;
     // A signal cuts the wait short at most by one slice: the callers wait in slices.
     do {

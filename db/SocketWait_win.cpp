@@ -2,7 +2,7 @@
 
 #include <winsock2.h>
 
-bool socketReady(int socket, SocketEvent event, int timeoutMs)
+bool socketReady(ClientSocket socket, SocketEvent event, int timeoutMs)
 {
     SHORT events = 0;
     switch (event) {
@@ -16,6 +16,6 @@ bool socketReady(int socket, SocketEvent event, int timeoutMs)
         events = POLLRDNORM | POLLWRNORM;
         break;
     }
-    WSAPOLLFD entry{static_cast<SOCKET>(socket), events, 0};
+    WSAPOLLFD entry{static_cast<SOCKET>(socket.pqSocket()), events, 0};
     return WSAPoll(&entry, 1, timeoutMs) != 0;
 }

@@ -6,19 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
 #include <utility>
 
 ReportFile::ReportFile(QString name) : name_(std::move(name)) {}
 
 std::unique_ptr<QFile> ReportFile::openForReading() const
 {
-    const int fd = readableDescriptor();
+    NativeFile readable = readableFile();
     auto file = std::make_unique<QFile>(name_);
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!openReader(*file, std::move(readable)))
         throw Failure(cannotOpen(name_, deniedAccess));
-    }
     return file;
 }
 

@@ -43,9 +43,13 @@ private:
     // The system's error number of denied access.
     static const int deniedAccess;
 
-    // A run-time library descriptor of the file to read, at its first byte, for
-    // openForReading; raises its failures.
-    int readableDescriptor() const;
+    // The file to read, checked and at its first byte, for openForReading; raises its
+    // failures.
+    NativeFile readableFile() const;
+    // Gives `file` to `reader`, open for reading, through a descriptor of the C run-time
+    // library (what QFile opens), and QFile closes it from then on. False when QFile
+    // could not take it; the file is closed then.
+    static bool openReader(QFile& reader, NativeFile file);
     // "Cannot open file "<full path>". <system text>", as the run-time library says it.
     static QString cannotOpen(const QString& name, int error);
 

@@ -76,20 +76,29 @@ NativeFile ReportFile::createForWriting()
     return NativeFile(fd.release());
 }
 
-int ReportFile::readableDescriptor() const
+NativeFile ReportFile::readableFile() const
 {
     if (created_) {
         // A descriptor of its own, read from the first byte; the writer left the
         // shared offset at the end.
-        FileDescriptor fd(::fcntl(created_->native(), F_DUPFD_CLOEXEC, 0));
-        if (!fd.isOpen() || ::lseek(fd.get(), 0, SEEK_SET) != 0)
+        NativeFile file(::fcntl(created_->native(), F_DUPFD_CLOEXEC, 0));
+        if (!file.isOpen() || ::lseek(file.native(), 0, SEEK_SET) != 0)
             throw Failure(cannotOpen(name_, errno));
-        return fd.release();
+        return file;
     }
     FileDescriptor fd = openDescriptor(name_, O_RDONLY);
     if (!fd.isOpen())
         throw Failure(cannotOpen(name_, openError()));
     if (!isOwnRegularFile(fd.get()) || !makeBlocking(fd.get()))
         throw Failure(cannotOpen(name_, deniedAccess));
-    return fd.release();
+    return NativeFile(fd.release());
+}
+
+// The system's descriptor is the run-time library's.
+bool ReportFile::openReader(QFile& reader, NativeFile file)
+{
+    if (!reader.open(file.native(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return false;
+    file.release();
+    return true;
 }

@@ -4,6 +4,8 @@
 
 #include "common/Failure.h"
 
+#include <QFile>
+
 #include <fcntl.h>
 #include <io.h>
 #include <qt_windows.h>
@@ -46,19 +48,6 @@ NativeFile duplicate(const NativeFile& file)
     return NativeFile(copy);
 }
 
-// A C run-time descriptor of the file, reading from its first byte, which owns the
-// file from then on; -1 on failure, with the file closed.
-int descriptorAtStart(NativeFile file)
-{
-    LARGE_INTEGER start{};
-    if (!file.isOpen() || !SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN))
-        return -1;
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handleOf(file)), _O_RDONLY | _O_BINARY);
-    if (fd >= 0)
-        file.release();
-    return fd;
-}
-
 } // namespace
 
 NativeFile ReportFile::createForWriting()
@@ -82,7 +71,7 @@ NativeFile ReportFile::createForWriting()
     return file;
 }
 
-int ReportFile::readableDescriptor() const
+NativeFile ReportFile::readableFile() const
 {
     NativeFile file;
     if (created_) {
@@ -94,8 +83,21 @@ int ReportFile::readableDescriptor() const
         if (!isOwnRegularFile(file))
             throw Failure(cannotOpen(name_, deniedAccess));
     }
-    const int fd = descriptorAtStart(std::move(file));
-    if (fd < 0)
+    LARGE_INTEGER start{};
+    if (!file.isOpen() || !SetFilePointerEx(handleOf(file), start, nullptr, FILE_BEGIN))
         throw Failure(cannotOpen(name_, deniedAccess));
-    return fd;
+    return file;
+}
+
+// The descriptor owns the handle from the moment it is made: closing it closes both.
+bool ReportFile::openReader(QFile& reader, NativeFile file)
+{
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handleOf(file)), _O_RDONLY | _O_BINARY);
+    if (fd < 0)
+        return false;
+    file.release();
+    if (reader.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    _close(fd);
+    return false;
 }

@@ -67,9 +67,12 @@ protected:
     QTemporaryDir dir_;
 };
 
-TEST_F(ReportFileRead, TheCreatedFileIsRead)
+// Each reading starts at the first byte, wherever an earlier one stopped: the readers
+// share the held file's offset.
+TEST_F(ReportFileRead, TheCreatedFileIsReadWholeEachTime)
 {
     const ReportFile file = created();
+    EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes));
     EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes));
 }
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-#ifdef Q_OS_UNIX
 const QString fileName = QStringLiteral("relatorio.txt");
 const QByteArray fileBytes("01/03/2018;EQUIPE A;ANA;1\r\n");
 
@@ -75,6 +74,8 @@ TEST_F(ReportFileRead, TheCreatedFileIsReadWholeEachTime)
     EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes));
     EXPECT_EQ(readBack(file), QString::fromLatin1(fileBytes));
 }
+
+#ifdef Q_OS_UNIX
 
 // Written to in place after creation, it is still the same file.
 TEST_F(ReportFileRead, TheCreatedFileIsReadWhateverItHoldsNow)

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "report/publish/FtpTls.h"
+#include "report/publish/PassiveReply.h"
 #include "report/publish/WinsockError.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <climits>
 #include <optional>
 
@@ -68,53 +68,6 @@ void refuseLineBreaks(const QString& value, const char* what)
     if (breaksTheLine(value.toUtf8()))
         throw Failure(QStringLiteral("The FTP %1 contains a line break or a NUL character.")
                           .arg(QLatin1StringView(what)));
-}
-
-bool isAsciiDigit(QStringView text, qsizetype at)
-{
-    return at >= 0 && at < text.size() && text[at] >= u'0' && text[at] <= u'9';
-}
-
-// One number of a PASV reply at `at`, after any blanks: decimal digits (zeros in front
-// allowed) worth at most 255. Moves `at` past it; -1 when there is none.
-int passiveNumber(QStringView text, qsizetype& at)
-{
-    while (at < text.size() && text[at] == u' ')
-        ++at;
-    int value = 0;
-    const qsizetype begin = at;
-    for (; isAsciiDigit(text, at); ++at)
-        value = std::min(value * 10 + (text[at].unicode() - u'0'), 256);
-    return at == begin || value > 255 ? -1 : value;
-}
-
-// The six numbers h1,h2,h3,h4,p1,p2 that start at `at`, or nothing.
-std::optional<std::array<int, 6>> passiveNumbers(QStringView text, qsizetype at)
-{
-    std::array<int, 6> numbers{};
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (i > 0 && !(at < text.size() && text[at++] == u','))
-            return std::nullopt;
-        numbers[i] = passiveNumber(text, at);
-        if (numbers[i] < 0)
-            return std::nullopt;
-    }
-    return numbers;
-}
-
-// The data port of a PASV reply's text; 0 when it holds no six numbers. Servers write
-// h1,h2,h3,h4,p1,p2 in parentheses, after "=", bare, with or without a full stop after
-// them: as RFC 1123 (4.1.2.6) asks, the text is scanned for the first six numbers
-// separated by commas, as curl's match_pasv_6nums does.
-quint16 passivePort(QStringView text)
-{
-    for (qsizetype start = 0; start < text.size(); ++start) {
-        if (!isAsciiDigit(text, start) || isAsciiDigit(text, start - 1))
-            continue;
-        if (const auto numbers = passiveNumbers(text, start))
-            return static_cast<quint16>((*numbers)[4] * 256 + (*numbers)[5]);
-    }
-    return 0;
 }
 
 // What the socket holds to send: with TLS, also what it encrypted and has not sent.
@@ -324,8 +277,8 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
 {
     send("PASV");
     expect(Step::Pasv);
-    const quint16 dataPort = passivePort(lastReply_.lines.value(0));
-    if (dataPort == 0)
+    const std::optional<quint16> dataPort = PassiveReply::dataPort(lastReply_.lines.value(0));
+    if (!dataPort)
         throw serverFailure(QStringLiteral("Invalid PASV reply: %1").arg(lastReply_.lines.value(0)));
 
     send("STOR " + remoteName.toUtf8());
@@ -334,7 +287,7 @@ void FtpClient::upload(QFile& local, const QString& remoteName)
     // address the PASV reply names: a reply naming another host must not make us send
     // the report there, and servers behind NAT often name an address we cannot reach.
     const std::unique_ptr<QTcpSocket> data = newSocket();
-    data->connectToHost(control_->peerAddress(), dataPort);
+    data->connectToHost(control_->peerAddress(), *dataPort);
     if (!connected(*data, connectTimeoutMs_, whileWaiting_))
         throw winsockFailure(*data);
     expect(Step::Stor);

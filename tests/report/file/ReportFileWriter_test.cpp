@@ -3,6 +3,8 @@
 #include "report/file/ReportFileWriter.h"
 #include "support/FailureOf.h"
 #include "support/PlantedFile.h"
+#include "support/QtPrinters.h"
+#include "support/TempWorkingDirectory.h"
 #include "support/WithoutRootPrivileges.h"
 
 #include <QDateTime>
@@ -11,7 +13,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <gtest/gtest.h>
@@ -31,12 +32,6 @@
 #if defined(Q_OS_LINUX)
 #include <sys/mount.h>
 #endif
-
-// Readable values in failure messages.
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -93,16 +88,10 @@ bool processHoldsFileForWriting(const QString& name)
 // since the writer's file name is relative.
 class ReportFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory_.isValid());
-        previous_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(directory_.path()));
-    }
-
+    // A test may have taken the directory's rights away: they come back, so that it
+    // can be removed.
     void TearDown() override
     {
-        QDir::setCurrent(previous_);
         QFile::setPermissions(directory_.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
@@ -123,8 +112,7 @@ protected:
         EXPECT_FALSE(processHoldsFileForWriting(path(reportName)));
     }
 
-    QTemporaryDir directory_;
-    QString previous_;
+    TempWorkingDirectory directory_;
 };
 
 TEST_F(ReportFileTest, NoRowsGiveAnEmptyFile)

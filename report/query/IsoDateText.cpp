@@ -20,6 +20,13 @@ int digits(QByteArrayView text, qsizetype pos, int count)
     return value;
 }
 
+// The day of the fields read, or an invalid date. QDate takes negative years, for
+// those before Christ: a year that did not read (-1) must not become one.
+QDate dateOf(int year, int month, int day)
+{
+    return year < 0 ? QDate() : QDate(year, month, day);
+}
+
 } // namespace
 
 std::optional<QDateTime> IsoDateText::dateTime(QByteArrayView text)
@@ -28,14 +35,13 @@ std::optional<QDateTime> IsoDateText::dateTime(QByteArrayView text)
     const int year = digits(text, 0, 4);
     const int month = length > 7 && text[4] == '-' ? digits(text, 5, 2) : -1;
     const int day = length > 9 && text[7] == '-' ? digits(text, 8, 2) : -1;
-    const QDate date(year, month, day);
+    const QDate date = dateOf(year, month, day);
     QTime time(0, 0);
     if (length > 10) {
         const bool separated = length >= 19 && text[10] == ' ' && text[13] == ':' && text[16] == ':';
         time = separated ? QTime(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2)) : QTime();
     }
-    // QDate takes negative years, for dates before Christ: -1 is no year here.
-    if (year < 0 || !date.isValid() || !time.isValid())
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return QDateTime(date, time, Qt::UTC);
 }
@@ -43,7 +49,7 @@ std::optional<QDateTime> IsoDateText::dateTime(QByteArrayView text)
 std::optional<QDate> IsoDateText::month(QByteArrayView text)
 {
     const QDate first
-        = text.size() == 7 && text[4] == '-' ? QDate(digits(text, 0, 4), digits(text, 5, 2), 1) : QDate();
+        = text.size() == 7 && text[4] == '-' ? dateOf(digits(text, 0, 4), digits(text, 5, 2), 1) : QDate();
     if (!first.isValid())
         return std::nullopt;
     return first;

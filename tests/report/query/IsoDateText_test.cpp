@@ -117,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         IsoDateCase{"Month13", "2018-13", nullptr},
         IsoDateCase{"Month0", "2018-00", nullptr},
         IsoDateCase{"YearZero", "0000-01", nullptr},
+        IsoDateCase{"YearBeforeChristInIsoForm", "-001-03", nullptr},
+        IsoDateCase{"LettersForTheYear", "yyyy-03", nullptr},
         IsoDateCase{"LetterInTheMonth", "2018-0a", nullptr},
         IsoDateCase{"Slash", "2018/03", nullptr}),
     [](const auto& instance) { return std::string(instance.param.name); });

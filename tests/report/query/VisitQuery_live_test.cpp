@@ -151,7 +151,8 @@ TEST_F(VisitQueryLive, ColumnsAreFoundIgnoringCase)
     }
     EXPECT_EQ(qr.fieldByName(QStringLiteral("COUNT")).typeId(), QMetaType::LongLong);
     EXPECT_EQ(qr.fieldByName(QStringLiteral("Dt_Ficha")).typeId(), QMetaType::QDateTime);
-    EXPECT_THROW(qr.fieldByName(QStringLiteral("no_equipe")), Failure);
+    EXPECT_EQ(failureOf([&] { qr.fieldByName(QStringLiteral("no_equipe")); }),
+              QStringLiteral("Field 'no_equipe' not found"));
 }
 
 TEST_F(VisitQueryLive, TheSameCompetenceGivesTheSameRowsAndTheLatin1DatabaseToo)

@@ -1,5 +1,6 @@
 #include "server/SummaryFileReader.h"
 
+#include "common/ReportFileLayout.h"
 #include "common/SummaryFileLayout.h"
 #include "server/ReportFileReader.h"
 
@@ -26,6 +27,12 @@ std::optional<QDate> monthIn(QStringView text)
 QString latin1(const char* text)
 {
     return QString::fromLatin1(text);
+}
+
+// A line's fields, split where the desktop program's writer joined them.
+QStringList fieldsOf(const QString& line)
+{
+    return line.split(ReportFileLayout::fieldSeparator);
 }
 
 // Reads the lines after the series' months into a summary.
@@ -158,7 +165,7 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
         return QStringLiteral("linha %1: %2").arg(index + 1).arg(reason);
     };
 
-    const QStringList format = lines.front().split(u';');
+    const QStringList format = fieldsOf(lines.front());
     if (format.size() != 2 || format[0] != latin1(SummaryFileLayout::formatKind))
         return QStringLiteral("não é um resumo de relatório");
     if (format[1] != latin1(SummaryFileLayout::formatVersion))
@@ -169,14 +176,14 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     const qsizetype bodyLine = firstMonthLine + SummaryFileLayout::seriesMonths;
     if (lines.size() < bodyLine + 1)
         return QStringLiteral("arquivo incompleto");
-    const QStringList month = lines[1].split(u';');
+    const QStringList month = fieldsOf(lines[1]);
     const std::optional<QDate> reportMonth
         = month.size() == 2 && month[0] == latin1(SummaryFileLayout::monthKind) ? monthIn(month[1]) : std::nullopt;
     if (!reportMonth)
         return fail(1, QStringLiteral("competência inválida"));
     summary.month = *reportMonth;
     for (qsizetype i = firstMonthLine; i < bodyLine; ++i) {
-        const QStringList fields = lines[i].split(u';');
+        const QStringList fields = fieldsOf(lines[i]);
         const QDate expected = summary.month.addMonths(int(i - bodyLine + 1));
         if (fields.size() != 3 || fields[0] != latin1(SummaryFileLayout::seriesMonthKind)
             || monthIn(fields[1]) != expected
@@ -192,11 +199,11 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     Body body(summary);
     const qsizetype endLine = lines.size() - 1;
     for (qsizetype i = bodyLine; i < endLine; ++i) {
-        const QString reason = body.take(lines[i].split(u';'));
+        const QString reason = body.take(fieldsOf(lines[i]));
         if (!reason.isEmpty())
             return fail(i, reason);
     }
-    const QStringList end = lines[endLine].split(u';');
+    const QStringList end = fieldsOf(lines[endLine]);
     if (end.size() != 2 || end[0] != latin1(SummaryFileLayout::endKind) || ReportFileReader::readCount(end[1]) != endLine)
         return fail(endLine, QStringLiteral("fim ausente ou que não confere"));
     body.finish();

@@ -20,14 +20,14 @@ namespace {
 
 // Reads fd to its end, but no more than limit + 1 bytes, so that a file past the limit
 // shows as longer than it; nothing on a read error. sizeHint: the size expected.
-std::optional<QByteArray> readAtMost(int fd, qsizetype sizeHint, qsizetype limit)
+std::optional<QByteArray> readAtMost(const FileDescriptor& fd, qsizetype sizeHint, qsizetype limit)
 {
     QByteArray bytes(std::min(sizeHint, limit) + 1, Qt::Uninitialized);
     qsizetype length = 0;
     while (length <= limit) {
         if (length == bytes.size())
             bytes.resize(std::min<qsizetype>(bytes.size() * 2, limit + 1));
-        const ssize_t got = ::read(fd, bytes.data() + length, size_t(bytes.size() - length));
+        const ssize_t got = ::read(fd.get(), bytes.data() + length, size_t(bytes.size() - length));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -112,12 +112,12 @@ ReportStore::File ReportStore::readExactly(const QString& name) const
     if (info.st_size > maxFileSize)
         return failed(Status::TooLarge);
     // The file may grow while it is read (an upload still running).
-    std::optional<QByteArray> bytes = readAtMost(opened.fd.get(), qsizetype(info.st_size), maxFileSize);
+    std::optional<QByteArray> bytes = readAtMost(opened.fd, qsizetype(info.st_size), maxFileSize);
     if (!bytes)
         return failed(Status::Unreadable);
     if (bytes->size() > maxFileSize)
         return failed(Status::TooLarge);
-    return settled(opened.fd.get(), info, std::move(*bytes));
+    return settled(opened.fd, info, std::move(*bytes));
 }
 
 ReportStore::Opened ReportStore::openInFolder(const QString& name) const
@@ -134,10 +134,10 @@ ReportStore::Opened ReportStore::openInFolder(const QString& name) const
     return {std::move(fd), failure};
 }
 
-ReportStore::File ReportStore::settled(int fd, const struct stat& before, QByteArray bytes)
+ReportStore::File ReportStore::settled(const FileDescriptor& fd, const struct stat& before, QByteArray bytes)
 {
     struct stat after {};
-    if (::fstat(fd, &after) != 0)
+    if (::fstat(fd.get(), &after) != 0)
         return failed(Status::Unreadable);
     if (!sameFile(before, after) || bytes.size() != before.st_size)
         return failed(Status::Arriving);

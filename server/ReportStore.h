@@ -68,7 +68,7 @@ private:
     Opened openInFolder(const QString& name) const;
     // The file read from fd, which before described: Found once it did not change
     // while read and has been still for settleTime, otherwise Arriving.
-    static File settled(int fd, const struct stat& before, QByteArray bytes);
+    static File settled(const FileDescriptor& fd, const struct stat& before, QByteArray bytes);
     static File failed(Status status);
 
     QString folder_;

@@ -3,6 +3,8 @@
 #include "server/BrazilianText.h"
 #include "server/HtmlWriter.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <utility>
 
@@ -39,24 +41,10 @@ QString n(qint64 value)
 // The drawing's pieces, shared by both orientations. Colours and text alignment come
 // from the style sheet's classes (.grafico ...), so each element carries only its place.
 
-// The class of a bar of that shade.
-QStringView shadeClass(BarChart::Shade shade)
-{
-    switch (shade) {
-    case BarChart::Shade::Weekday:
-        return u"semana";
-    case BarChart::Shade::Saturday:
-        return u"sab";
-    case BarChart::Shade::Sunday:
-        return u"dom";
-    }
-    return {};
-}
-
 void writeRect(HtmlWriter& page, qint64 x, qint64 y, qint64 width, qint64 height, BarChart::Shade shade)
 {
     page.raw(u"<rect class=\"")
-        .raw(shadeClass(shade))
+        .raw(BarChart::shadeClass(shade))
         .raw(u"\" x=\"")
         .raw(n(x))
         .raw(u"\" y=\"")
@@ -133,6 +121,31 @@ void writeShadeLegend(HtmlWriter& page, int right)
 }
 
 } // namespace
+
+BarChart::Shade BarChart::shadeOf(const QDate& day)
+{
+    switch (day.dayOfWeek()) {
+    case Qt::Saturday:
+        return Shade::Saturday;
+    case Qt::Sunday:
+        return Shade::Sunday;
+    default:
+        return Shade::Weekday;
+    }
+}
+
+QStringView BarChart::shadeClass(Shade shade)
+{
+    switch (shade) {
+    case Shade::Weekday:
+        return u"semana";
+    case Shade::Saturday:
+        return u"sab";
+    case Shade::Sunday:
+        return u"dom";
+    }
+    return {};
+}
 
 BarChart::BarChart(QString title, QString description, std::vector<Bar> bars, QString caption)
     : title_(std::move(title)), description_(std::move(description)), bars_(std::move(bars)),

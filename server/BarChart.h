@@ -7,6 +7,7 @@
 #include <vector>
 
 class HtmlWriter;
+class QDate;
 
 // An SVG bar chart written into a page. Readable without colour and on paper: every bar
 // carries its value as text, the axis its scale, and the shades differ in lightness;
@@ -15,6 +16,12 @@ class HtmlWriter;
 class BarChart {
 public:
     enum class Shade { Weekday, Saturday, Sunday };
+
+    // A day's shade: Saturdays and Sundays apart from the other days.
+    static Shade shadeOf(const QDate& day);
+    // The style sheet's class of a shade ("semana", "sab", "dom"), for the bars and for
+    // whatever else on the page shades a day as they do.
+    static QStringView shadeClass(Shade shade);
 
     struct Bar {
         QString label; // under the bar (columns) or beside it (rows)

@@ -8,6 +8,16 @@
 
 #include <array>
 
+namespace {
+
+// What a share or a mean of nothing shows.
+QString noFigure()
+{
+    return QStringLiteral("–");
+}
+
+} // namespace
+
 QString BrazilianText::monthName(int month)
 {
     static const std::array<QString, 12> names = {
@@ -104,8 +114,15 @@ QString BrazilianText::byteSize(qint64 bytes)
 QString BrazilianText::percent(qint64 part, qint64 whole)
 {
     if (whole == 0)
-        return QStringLiteral("–");
+        return noFigure();
     return number((part * 100 + whole / 2) / whole) + u'%';
+}
+
+QString BrazilianText::mean(qint64 total, qint64 count)
+{
+    if (count == 0)
+        return noFigure();
+    return QString::number(static_cast<double>(total) / static_cast<double>(count), 'f', 1).replace(u'.', u',');
 }
 
 QString BrazilianText::monthShort(const QDate& month)

@@ -29,6 +29,10 @@ public:
     // part as a whole percentage of whole, rounded: "83%"; "–" when whole is zero.
     static QString percent(qint64 part, qint64 whole);
 
+    // total / count with one decimal and a decimal comma, without groups of digits:
+    // "4,5" for 9 and 2, "0,3" for 1 and 3; "–" when count is zero.
+    static QString mean(qint64 total, qint64 count);
+
     // A month as a column heading: "abr/2017".
     static QString monthShort(const QDate& month);
 

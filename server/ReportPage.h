@@ -43,6 +43,11 @@ struct VisitReport;
 //
 // Counts with an invalid date cannot be placed on a calendar and are not shown; the
 // reader never makes them.
+//
+// The page is a MonthTally, counted once, and the writers of its sheets, which only
+// turn the tally into markup (SummarySheetWriter, TeamSheetWriter and the writers of a
+// team's parts, SetAsideWriter); a new section is a new part of the tally and a new
+// writer called here.
 class ReportPage {
 public:
     // report and summary must outlive the page. spreadsheetAddress: a relative address

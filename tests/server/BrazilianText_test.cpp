@@ -33,6 +33,19 @@ TEST(BrazilianTextTest, MonthsAsColumnHeadingsAndSharesAsWholePercentages)
             << share.part << "/" << share.whole;
 }
 
+TEST(BrazilianTextTest, MeansHaveOneDecimalAfterAComma)
+{
+    const struct {
+        qint64 total;
+        qint64 count;
+        const char* expected;
+    } means[] = {{9, 2, "4,5"}, {1, 3, "0,3"}, {2, 3, "0,7"}, {12, 3, "4,0"}, {0, 5, "0,0"},
+                 {12345, 10, "1234,5"}, {7, 0, "–"}};
+    for (const auto& mean : means)
+        EXPECT_EQ(BrazilianText::mean(mean.total, mean.count), QString::fromUtf8(mean.expected))
+            << mean.total << "/" << mean.count;
+}
+
 TEST(BrazilianTextTest, WeekdaysFollowQtsNumbering)
 {
     // 2026-06-01 is a Monday, 2026-06-06 a Saturday, 2026-06-07 a Sunday.

@@ -1,0 +1,251 @@
+#include "server/MonthTally.h"
+
+#include "server/ReportPage.h"
+#include "server/VisitReport.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+QDate monthOf(const QDate& date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
+int daysWithVisits(const MonthTally::Months& months)
+{
+    int days = 0;
+    for (const auto& [month, counts] : months)
+        days += counts.withVisits();
+    return days;
+}
+
+int weekdaysWithoutVisits(const MonthTally::Months& months)
+{
+    int days = 0;
+    for (const auto& [month, counts] : months) {
+        for (int day = 1; day <= month.daysInMonth(); ++day) {
+            if (month.addDays(day - 1).dayOfWeek() < Qt::Saturday && counts.on(day) == 0)
+                ++days;
+        }
+    }
+    return days;
+}
+
+// The report's counts gathered by team, professional, month and day, in one pass. The
+// names' indexes serve the gathering and the series, which asks whom the report names.
+class Gathering {
+public:
+    explicit Gathering(MonthTally& tally) : tally_(tally) {}
+
+    void add(const VisitCount& count)
+    {
+        const QDate month = monthOf(count.date);
+        const int day = count.date.day();
+        const std::size_t teamAt = teamIndex(count.team);
+        MonthTally::Team& team = tally_.teams[teamAt];
+        MonthTally::Professional& professional = team.professionals[professionalIndex(teamAt, count.professional)];
+
+        auto [monthAt, newMonth] = professional.months.try_emplace(month);
+        if (newMonth)
+            ++tally_.gridRows;
+        monthAt->second.add(day, count.visits);
+        professional.total += count.visits;
+        team.months[month].add(day, count.visits);
+        team.total += count.visits;
+        tally_.months[month].add(day, count.visits);
+        tally_.total += count.visits;
+    }
+
+    bool names(std::size_t team, const QString& professional) const
+    {
+        return professionals_[team].contains(professional);
+    }
+
+    qsizetype distinctProfessionals() const { return names_.size(); }
+
+private:
+    std::size_t teamIndex(const QString& name)
+    {
+        auto at = teams_.constFind(name);
+        if (at == teams_.constEnd()) {
+            at = teams_.insert(name, tally_.teams.size());
+            tally_.teams.push_back(MonthTally::Team{name, 0, {}, {}, 0, std::nullopt});
+            professionals_.emplace_back();
+        }
+        return *at;
+    }
+
+    std::size_t professionalIndex(std::size_t team, const QString& name)
+    {
+        QHash<QString, std::size_t>& index = professionals_[team];
+        auto at = index.constFind(name);
+        if (at == index.constEnd()) {
+            std::vector<MonthTally::Professional>& list = tally_.teams[team].professionals;
+            at = index.insert(name, list.size());
+            list.push_back(MonthTally::Professional{name, 0, {}, 0, 0, std::nullopt, std::nullopt});
+            names_.insert(name);
+        }
+        return *at;
+    }
+
+    MonthTally& tally_;
+    QHash<QString, std::size_t> teams_;
+    std::vector<QHash<QString, std::size_t>> professionals_; // per team
+    QSet<QString> names_;
+};
+
+// The value the summary holds for who, or the empty value when it names not who.
+template <typename Value>
+Value summaryValue(const std::map<ReportSummary::Who, Value>& values, const ReportSummary::Who& who)
+{
+    const auto found = values.find(who);
+    return found == values.end() ? Value() : found->second;
+}
+
+// The sum of part(value) over every value the summary holds.
+template <typename Value, typename Part>
+qint64 summed(const std::map<ReportSummary::Who, Value>& values, Part part)
+{
+    qint64 sum = 0;
+    for (const auto& [who, value] : values)
+        sum += part(value);
+    return sum;
+}
+
+// The team's rows of the summary's series, the report's professionals first.
+std::vector<MonthTally::SeriesRow> seriesRows(const MonthTally::Team& team, std::size_t teamAt,
+                                              const ReportSummary& summary, const Gathering& gathering)
+{
+    std::vector<MonthTally::SeriesRow> rows;
+    for (const MonthTally::Professional& professional : team.professionals) {
+        const auto found = summary.series.find({team.name, professional.name});
+        if (found != summary.series.end())
+            rows.push_back({professional.name, found->second});
+    }
+    for (auto it = summary.series.lower_bound({team.name, QString()});
+         it != summary.series.end() && it->first.first == team.name; ++it) {
+        if (!gathering.names(teamAt, it->first.second))
+            rows.push_back({it->first.second, it->second});
+    }
+    return rows;
+}
+
+// The team's 12 months: its rows, each month's total and how the month is marked.
+MonthTally::Series seriesOf(const MonthTally::Team& team, std::size_t teamAt, const ReportSummary& summary,
+                            const Gathering& gathering, const QDateTime& received)
+{
+    MonthTally::Series series;
+    series.reportMonth = summary.month;
+    series.rows = seriesRows(team, teamAt, summary, gathering);
+    for (std::size_t i = 0; i < summary.months.size(); ++i) {
+        const QDate& start = summary.months[i].month;
+        MonthTally::SeriesMonth month{start, 0, start == summary.month, MonthTally::isProvisional(start, received)};
+        for (const MonthTally::SeriesRow& row : series.rows)
+            month.teamTotal += row.visits[i];
+        series.anyProvisional = series.anyProvisional || month.provisional;
+        series.months.push_back(month);
+    }
+    return series;
+}
+
+// What the summary adds: outcomes, identified citizens and every team's series.
+void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering& gathering)
+{
+    if (summary.outcomes)
+        tally.done = summed(*summary.outcomes, [](const ReportSummary::Outcomes& o) { return o.done; });
+    if (summary.identified)
+        tally.identified = summed(*summary.identified, [](qint64 visits) { return visits; });
+    for (std::size_t t = 0; t < tally.teams.size(); ++t) {
+        MonthTally::Team& team = tally.teams[t];
+        for (MonthTally::Professional& professional : team.professionals) {
+            const ReportSummary::Who who{team.name, professional.name};
+            if (summary.outcomes)
+                professional.outcomes = summaryValue(*summary.outcomes, who);
+            if (summary.identified)
+                professional.identified = summaryValue(*summary.identified, who);
+        }
+        team.series = seriesOf(team, t, summary, gathering, tally.received);
+    }
+}
+
+} // namespace
+
+void MonthTally::Days::add(int day, qint64 value)
+{
+    const auto index = static_cast<std::size_t>(day - 1);
+    visits[index] += value;
+    named |= std::uint32_t{1} << index;
+    total += value;
+}
+
+bool MonthTally::Days::isNamed(int day) const
+{
+    return (named >> (day - 1) & 1U) != 0;
+}
+
+qint64 MonthTally::Days::on(int day) const
+{
+    return visits[static_cast<std::size_t>(day - 1)];
+}
+
+int MonthTally::Days::withVisits() const
+{
+    return static_cast<int>(std::count_if(visits.begin(), visits.end(), [](qint64 value) { return value > 0; }));
+}
+
+MonthTally::MonthTally(const VisitReport& report, const ReportSummary* summary, QString note, QString name,
+                       ReportFilter narrowing)
+    : summaryNote(summary == nullptr ? std::move(note) : QString()), received(report.received),
+      setAsideLines(static_cast<qsizetype>(report.setAside.size()))
+{
+    Gathering gathering(*this);
+    for (const VisitCount& count : report.counts) {
+        if (count.date.isValid())
+            gathering.add(count);
+    }
+    professionals = gathering.distinctProfessionals();
+    daysWithVisits = ::daysWithVisits(months);
+    for (Team& team : teams) {
+        team.daysWithVisits = ::daysWithVisits(team.months);
+        for (Professional& professional : team.professionals) {
+            professional.daysWithVisits = ::daysWithVisits(professional.months);
+            professional.weekdaysWithoutVisits = ::weekdaysWithoutVisits(professional.months);
+        }
+    }
+    if (summary != nullptr)
+        addSummary(*this, *summary, gathering);
+
+    const bool named = !name.isEmpty();
+    views.overview = named && !narrowing.narrowed() && teams.size() > ReportPage::maxTeamSections;
+    views.teamPages = named && !narrowing.narrowed() && !views.overview;
+    views.professionalPages = named && !narrowing.professional;
+    views.reportName = std::move(name);
+    views.filter = std::move(narrowing);
+}
+
+bool MonthTally::fits(const VisitReport& report)
+{
+    QSet<QString> grids;
+    QSet<QString> rows;
+    for (const VisitCount& count : report.counts) {
+        if (!count.date.isValid())
+            continue;
+        // Names hold no line end, so it separates the parts of a key.
+        const QString grid = monthOf(count.date).toString(Qt::ISODate) + u'\n' + count.team;
+        grids.insert(grid);
+        rows.insert(grid + u'\n' + count.professional);
+        if (grids.size() > ReportPage::maxGrids || rows.size() > ReportPage::maxGridRows)
+            return false;
+    }
+    return true;
+}
+
+bool MonthTally::isProvisional(const QDate& month, const QDateTime& received)
+{
+    return !received.isValid() || month.addMonths(1).addDays(provisionalDays) > received.date();
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "server/ReportFilter.h"
+#include "server/ReportSummary.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+struct VisitReport;
+
+// What the report page shows, counted once from a report and its summary: visits per
+// team, professional and day, the figures derived from them, the 12-month series, and
+// which parts the page leaves out or links. Plain values: the page's writers
+// (ReportPage.h) only turn it into markup, and a figure is tested here, not read back
+// from HTML. A new part of the page is a new part of the tally and a writer over it.
+//
+// Counts with an invalid date cannot be placed on a calendar and are left out.
+// Holidays are not known: they count as weekdays.
+class MonthTally {
+public:
+    // The visits on the days of one month.
+    struct Days {
+        std::array<qint64, 31> visits{}; // day 1 first
+        std::uint32_t named = 0;         // bit day - 1: some count names that day, even of 0
+        qint64 total = 0;
+
+        void add(int day, qint64 value);
+        bool isNamed(int day) const;
+        qint64 on(int day) const;
+        // Days whose visits add up to more than zero.
+        int withVisits() const;
+    };
+    // Months by their first day, in calendar order.
+    using Months = std::map<QDate, Days>;
+
+    struct Professional {
+        QString name;
+        qint64 total = 0;
+        Months months;
+        int daysWithVisits = 0;
+        // Monday to Friday of the months with counts, without a visit.
+        int weekdaysWithoutVisits = 0;
+        // As far as the summary holds them: outcomes are zero for a professional it
+        // does not name, identified visits likewise.
+        std::optional<ReportSummary::Outcomes> outcomes;
+        std::optional<qint64> identified;
+    };
+
+    // A month of the 12-month series, as a team's table and chart mark it.
+    struct SeriesMonth {
+        QDate month; // its first day
+        qint64 teamTotal = 0;
+        bool reportMonth = false;
+        // The month ended too recently for its data to be complete (provisionalDays).
+        bool provisional = false;
+    };
+    struct SeriesRow {
+        QString professional;
+        std::vector<qint64> visits; // one per month of the series
+    };
+    struct Series {
+        QDate reportMonth;               // its first day
+        std::vector<SeriesMonth> months; // oldest first
+        // The report's professionals in their order, then those with visits in earlier
+        // months only, by name.
+        std::vector<SeriesRow> rows;
+        bool anyProvisional = false;
+    };
+
+    struct Team {
+        QString name;
+        qint64 total = 0;
+        std::vector<Professional> professionals; // in the order of their first count
+        Months months;                           // the team's visits per day
+        int daysWithVisits = 0;
+        std::optional<Series> series; // with a summary
+    };
+
+    // What the page links, and what a narrowed page shows.
+    struct Views {
+        QString reportName; // empty: the page has no links to narrowed views
+        ReportFilter filter;
+        // Too many teams for one page: the team sections are left out and the team
+        // table links each team to its own page.
+        bool overview = false;
+        // The team table's column of links to each team's page.
+        bool teamPages = false;
+        // Each professional's name links to the professional's page.
+        bool professionalPages = false;
+    };
+
+    // A month's data may still grow until some time after it ended: the warehouse is
+    // filled nightly, and sheets typed late arrive with the next uploads.
+    static constexpr int provisionalDays = 30;
+
+    // report and summary (null: none) need not outlive the tally. note: why there is
+    // no summary (kept only without one). name and narrowing: the report's name and
+    // filter, as ReportPage::setNarrowing takes them.
+    MonthTally(const VisitReport& report, const ReportSummary* summary, QString note = QString(),
+               QString name = QString(), ReportFilter narrowing = ReportFilter());
+
+    // Whether the report's grids stay within ReportPage's limits. Stops counting at
+    // them, so it takes bounded memory whatever the report; it builds no tally.
+    static bool fits(const VisitReport& report);
+
+    // Whether a month's data may still grow, the report received when it was
+    // (invalid: not known, so every month may).
+    static bool isProvisional(const QDate& month, const QDateTime& received);
+
+    bool empty() const { return months.empty(); }
+
+    std::vector<Team> teams; // in the order of their first count
+    Months months;           // every team's visits per day
+    qint64 total = 0;
+    qsizetype professionals = 0; // distinct names: one person in two teams counts once
+    int daysWithVisits = 0;
+    qsizetype gridRows = 0; // a professional in a month, over every team's grids
+    // From the summary, when it holds them: the visits done and with an identified
+    // citizen, over every team.
+    std::optional<qint64> done;
+    std::optional<qint64> identified;
+    // The summary's note, when there is no summary to show (empty: nothing is said).
+    QString summaryNote;
+    QDateTime received;
+    qsizetype setAsideLines = 0;
+    Views views;
+};

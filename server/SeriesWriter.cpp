@@ -1,0 +1,81 @@
+#include "server/SeriesWriter.h"
+
+#include "server/BarChart.h"
+#include "server/BrazilianText.h"
+#include "server/HtmlWriter.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The footnote marks of a month, explained under the table.
+QString marks(const MonthTally::SeriesMonth& month)
+{
+    QString text;
+    if (month.provisional)
+        text += u'*';
+    return text;
+}
+
+void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+{
+    std::vector<BarChart::Bar> bars;
+    for (const MonthTally::SeriesMonth& month : series.months) {
+        QString detail = BrazilianText::competence(month.month, month.month) + QStringLiteral(": ")
+                         + BrazilianText::count(month.teamTotal, QStringLiteral("visita"), QStringLiteral("visitas"));
+        if (month.reportMonth)
+            detail += QStringLiteral(" (competência do relatório)");
+        if (month.provisional)
+            detail += QStringLiteral(" (provisório)");
+        // The twelve months have twelve names: the chart needs no years under its bars.
+        bars.push_back({BrazilianText::monthName(month.month.month()).left(3) + marks(month), month.teamTotal,
+                        BarChart::Shade::Weekday, detail});
+    }
+    // Twelve bars keep their own width: stretched to the page, their figures would be
+    // drawn four times their size.
+    page.raw(u"<h3>Últimos 12 meses</h3>\n<div class=\"serie\">");
+    BarChart(QStringLiteral("Visitas por mês — ") + team,
+             QStringLiteral("Total de visitas da equipe ") + team + QStringLiteral(" em cada um dos 12 meses até ")
+                 + BrazilianText::competence(series.reportMonth, series.reportMonth) + u'.',
+             std::move(bars))
+        .writeColumns(page);
+    page.raw(u"</div>\n");
+}
+
+void writeSeriesTable(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+{
+    page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
+        .text(QStringLiteral("Últimos 12 meses — ") + team)
+        .raw(u"\"><table class=\"lista\"><caption>Visitas por mês</caption>\n<thead><tr>"
+             u"<th scope=\"col\">Profissional</th>");
+    for (const MonthTally::SeriesMonth& month : series.months) {
+        page.raw(u"<th scope=\"col\" class=\"num\">").text(BrazilianText::monthShort(month.month) + marks(month));
+        if (month.reportMonth)
+            page.raw(u" <strong>(competência)</strong>");
+        page.raw(u"</th>");
+    }
+    page.raw(u"</tr></thead>\n<tbody>\n");
+    for (const MonthTally::SeriesRow& row : series.rows) {
+        page.raw(u"<tr><th scope=\"row\">").text(row.professional).raw(u"</th>");
+        for (const qint64 visits : row.visits)
+            page.raw(u"<td class=\"num\">").number(visits).raw(u"</td>");
+        page.raw(u"</tr>\n");
+    }
+    page.raw(u"</tbody>\n<tfoot><tr><th scope=\"row\">Total da equipe</th>");
+    for (const MonthTally::SeriesMonth& month : series.months)
+        page.raw(u"<td class=\"num\">").number(month.teamTotal).raw(u"</td>");
+    page.raw(u"</tr></tfoot></table></div>\n");
+}
+
+} // namespace
+
+void SeriesWriter::write(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+{
+    writeSeriesChart(page, team, series);
+    writeSeriesTable(page, team, series);
+    if (series.anyProvisional)
+        page.raw(u"<p class=\"sub\">* Provisório: o mês terminou há menos de ")
+            .number(MonthTally::provisionalDays)
+            .raw(u" dias do envio, e o PEC ainda pode receber e processar visitas dele.</p>\n");
+}

@@ -1,0 +1,271 @@
+// The report page's figures as values: what the tally counts from a report and its
+// summary, without reading them back from HTML.
+#include "server/MonthTally.h"
+#include "server/ReportPage.h"
+#include "server/ReportSummary.h"
+#include "server/VisitReport.h"
+#include "support/QtPrinters.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+VisitCount visit(const char* team, const char* professional, const QDate& date, qint64 visits)
+{
+    return {QString::fromUtf8(team), QString::fromUtf8(professional), date, visits};
+}
+
+// One professional's counts on the given days.
+VisitReport daysOf(const std::vector<std::pair<QDate, qint64>>& days)
+{
+    VisitReport report;
+    for (const auto& [date, visits] : days)
+        report.counts.push_back(visit("ESF CENTRO", "ANA", date, visits));
+    return report;
+}
+
+// Weekdays are Monday to Friday of each month with counts, whichever day the month
+// begins on; a day named with zero visits is a day without one.
+TEST(MonthTallyTest, CountsDaysWithVisitsAndWeekdaysWithoutOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QDate, qint64>> days;
+        int daysWithVisits;
+        int weekdaysWithoutVisits;
+    };
+    const Case cases[] = {
+        // June 2026 begins on a Monday: 22 weekdays; the 6th is a Saturday.
+        {"a Monday and a Saturday", {{QDate(2026, 6, 1), 4}, {QDate(2026, 6, 6), 2}}, 2, 21},
+        {"a weekend only", {{QDate(2026, 6, 6), 1}, {QDate(2026, 6, 7), 1}}, 2, 22},
+        // March 2018 begins on a Thursday: 22 weekdays.
+        {"mid-week start, a zero on Friday", {{QDate(2018, 3, 1), 3}, {QDate(2018, 3, 2), 0}}, 1, 21},
+        {"the last day", {{QDate(2018, 3, 30), 3}, {QDate(2018, 3, 31), 2}}, 2, 21},
+        // February 2026 begins on a Sunday (20 weekdays), March 2026 too (22).
+        {"two months", {{QDate(2026, 2, 2), 1}, {QDate(2026, 3, 2), 1}}, 2, 40},
+        // February 2024 has 29 days and 21 weekdays.
+        {"a leap February", {{QDate(2024, 2, 29), 5}}, 1, 20},
+        {"the same day twice", {{QDate(2026, 6, 1), 1}, {QDate(2026, 6, 1), 2}}, 1, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const MonthTally tally(daysOf(c.days), nullptr);
+        ASSERT_EQ(tally.teams.size(), 1U);
+        const MonthTally::Professional& professional = tally.teams[0].professionals.at(0);
+        EXPECT_EQ(professional.daysWithVisits, c.daysWithVisits);
+        EXPECT_EQ(professional.weekdaysWithoutVisits, c.weekdaysWithoutVisits);
+        EXPECT_EQ(tally.daysWithVisits, c.daysWithVisits);
+    }
+}
+
+TEST(MonthTallyTest, GathersTeamsAndProfessionalsInTheOrderOfTheirFirstCount)
+{
+    VisitReport report;
+    report.counts = {
+        visit("ESF SÃO JOÃO", "CARLA", QDate(2026, 6, 1), 4),
+        visit("EACS VILA RICA", "BRUNO", QDate(2026, 6, 1), 6),
+        visit("ESF SÃO JOÃO", "ÂNGELA", QDate(2026, 6, 7), 1),
+        visit("EACS VILA RICA", "CARLA", QDate(2026, 7, 15), 2),
+        visit("ESF SÃO JOÃO", "CARLA", QDate(2026, 6, 9), 0),
+        visit("ESF SÃO JOÃO", "CARLA", QDate(), 50), // no date: left out
+    };
+    report.setAside = {{3, QStringLiteral("x"), QStringLiteral("sem data")}};
+    const MonthTally tally(report, nullptr, QStringLiteral("Sem resumo."));
+
+    ASSERT_EQ(tally.teams.size(), 2U);
+    const MonthTally::Team& first = tally.teams[0];
+    EXPECT_EQ(first.name, QStringLiteral("ESF SÃO JOÃO"));
+    ASSERT_EQ(first.professionals.size(), 2U);
+    EXPECT_EQ(first.professionals[0].name, QStringLiteral("CARLA"));
+    EXPECT_EQ(first.professionals[0].total, 4);
+    EXPECT_EQ(first.professionals[1].name, QStringLiteral("ÂNGELA"));
+    EXPECT_EQ(first.total, 5);
+    EXPECT_EQ(first.daysWithVisits, 2);
+    // The zero count names the 9th, so its grid cell shows 0; it is no day with visits.
+    const MonthTally::Days& june = first.professionals[0].months.at(QDate(2026, 6, 1));
+    EXPECT_TRUE(june.isNamed(9));
+    EXPECT_FALSE(june.isNamed(2));
+    EXPECT_EQ(june.withVisits(), 1);
+    EXPECT_EQ(tally.teams[1].name, QStringLiteral("EACS VILA RICA"));
+
+    EXPECT_EQ(tally.total, 13);
+    EXPECT_EQ(tally.professionals, 3) << "CARLA in two teams counts once";
+    EXPECT_EQ(tally.months.size(), 2U);
+    EXPECT_EQ(tally.months.begin()->first, QDate(2026, 6, 1));
+    EXPECT_EQ(tally.daysWithVisits, 3);
+    EXPECT_EQ(tally.gridRows, 4) << "a professional in a month";
+    EXPECT_EQ(tally.setAsideLines, 1);
+    EXPECT_EQ(tally.summaryNote, QStringLiteral("Sem resumo."));
+    EXPECT_FALSE(tally.done.has_value());
+    EXPECT_FALSE(first.series.has_value());
+    EXPECT_TRUE(MonthTally(VisitReport(), nullptr).empty());
+}
+
+// A June 2026 report of two professionals of one team, with a summary of its twelve
+// months that a third professional, of earlier months only, adds to.
+struct June {
+    VisitReport report;
+    ReportSummary summary;
+
+    June()
+    {
+        report.counts = {visit("ESF CENTRO", "BIA", QDate(2026, 6, 1), 6),
+                         visit("ESF CENTRO", "ANA", QDate(2026, 6, 2), 4)};
+        report.received = QDateTime(QDate(2026, 7, 2), QTime(12, 0), QTimeZone::utc());
+        summary.month = QDate(2026, 6, 1);
+        for (int i = 0; i < 12; ++i)
+            summary.months.push_back({QDate(2025, 7, 1).addMonths(i), true});
+        summary.outcomes.emplace();
+        (*summary.outcomes)[{QStringLiteral("ESF CENTRO"), QStringLiteral("BIA")}] = {4, 1, 1, 0};
+        (*summary.outcomes)[{QStringLiteral("ESF OUTRA"), QStringLiteral("CID")}] = {2, 0, 0, 0};
+        summary.identified.emplace();
+        (*summary.identified)[{QStringLiteral("ESF CENTRO"), QStringLiteral("BIA")}] = 3;
+        summary.series[{QStringLiteral("ESF CENTRO"), QStringLiteral("ANA")}] = std::vector<qint64>(12, 1);
+        summary.series[{QStringLiteral("ESF CENTRO"), QStringLiteral("BIA")}] = std::vector<qint64>(12, 2);
+        summary.series[{QStringLiteral("ESF CENTRO"), QStringLiteral("ALICE")}] = std::vector<qint64>(12, 5);
+        summary.series[{QStringLiteral("ESF OUTRA"), QStringLiteral("CID")}] = std::vector<qint64>(12, 7);
+    }
+};
+
+TEST(MonthTallyTest, TakesOutcomesIdentifiedCitizensAndTheTeamsSeriesFromTheSummary)
+{
+    const June june;
+    const MonthTally tally(june.report, &june.summary, QStringLiteral("not shown beside a summary"));
+    EXPECT_EQ(tally.summaryNote, QString());
+    // Over every team the summary names, as the heading's totals.
+    EXPECT_EQ(tally.done, 6);
+    EXPECT_EQ(tally.identified, 3);
+
+    const MonthTally::Team& team = tally.teams.at(0);
+    const MonthTally::Professional& bia = team.professionals.at(0);
+    ASSERT_TRUE(bia.outcomes.has_value());
+    EXPECT_EQ(bia.outcomes->refused, 1);
+    EXPECT_EQ(bia.identified, 3);
+    const MonthTally::Professional& ana = team.professionals.at(1);
+    ASSERT_TRUE(ana.outcomes.has_value()) << "the summary holds outcomes, none of hers";
+    EXPECT_EQ(ana.outcomes->total(), 0);
+    EXPECT_EQ(ana.identified, 0);
+
+    ASSERT_TRUE(team.series.has_value());
+    const MonthTally::Series& series = *team.series;
+    EXPECT_EQ(series.reportMonth, QDate(2026, 6, 1));
+    std::vector<QString> rows;
+    for (const MonthTally::SeriesRow& row : series.rows)
+        rows.push_back(row.professional);
+    EXPECT_EQ(rows, (std::vector<QString>{QStringLiteral("BIA"), QStringLiteral("ANA"), QStringLiteral("ALICE")}));
+    ASSERT_EQ(series.months.size(), 12U);
+    EXPECT_EQ(series.months.front().teamTotal, 8) << "the other team's CID is not this team's";
+    EXPECT_TRUE(series.months.back().reportMonth);
+    EXPECT_FALSE(series.months.front().reportMonth);
+}
+
+TEST(MonthTallyTest, SummaryFactsTheDatabaseDidNotHoldStayUnknown)
+{
+    June june;
+    june.summary.outcomes.reset();
+    june.summary.identified.reset();
+    const MonthTally tally(june.report, &june.summary);
+    EXPECT_FALSE(tally.done.has_value());
+    EXPECT_FALSE(tally.identified.has_value());
+    EXPECT_FALSE(tally.teams.at(0).professionals.at(0).outcomes.has_value());
+    EXPECT_FALSE(tally.teams.at(0).professionals.at(0).identified.has_value());
+}
+
+// A month's data may still grow for 30 days after it ends.
+TEST(MonthTallyTest, AMonthIsProvisionalUntilThirtyDaysAfterItEnds)
+{
+    const QDate march(2018, 3, 1);
+    const struct {
+        QDateTime received;
+        bool provisional;
+    } cases[] = {
+        {QDateTime(QDate(2018, 3, 20), QTime(12, 0), QTimeZone::utc()), true},
+        {QDateTime(QDate(2018, 4, 30), QTime(23, 59), QTimeZone::utc()), true},
+        {QDateTime(QDate(2018, 5, 1), QTime(0, 0), QTimeZone::utc()), false},
+        {QDateTime(QDate(2019, 1, 1), QTime(0, 0), QTimeZone::utc()), false},
+        {QDateTime(), true}, // not known: it may still grow
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MonthTally::isProvisional(march, c.received), c.provisional) << c.received.toString(Qt::ISODate).toStdString();
+
+    June june;
+    june.report.received = QDateTime(QDate(2026, 6, 20), QTime(12, 0), QTimeZone::utc());
+    const MonthTally::Series series = *MonthTally(june.report, &june.summary).teams.at(0).series;
+    EXPECT_TRUE(series.anyProvisional);
+    EXPECT_TRUE(series.months[11].provisional);
+    EXPECT_TRUE(series.months[10].provisional) << "May ended 20 days before";
+    EXPECT_FALSE(series.months[9].provisional);
+}
+
+// count teams of one professional each, or one team of count professionals, in June.
+VisitReport gridsOf(int count, bool oneTeam)
+{
+    VisitReport report;
+    for (int i = 0; i < count; ++i)
+        report.counts.push_back({oneTeam ? QStringLiteral("ESF") : QStringLiteral("ESF %1").arg(i),
+                                 QStringLiteral("P %1").arg(i), QDate(2026, 6, 1), 1});
+    return report;
+}
+
+TEST(MonthTallyTest, APageFitsUpToItsGridsAndGridRows)
+{
+    const auto grids = static_cast<int>(ReportPage::maxGrids);
+    const auto rows = static_cast<int>(ReportPage::maxGridRows);
+    EXPECT_TRUE(MonthTally::fits(gridsOf(grids, false)));
+    EXPECT_FALSE(MonthTally::fits(gridsOf(grids + 1, false)));
+    EXPECT_TRUE(MonthTally::fits(gridsOf(rows, true)));
+    EXPECT_FALSE(MonthTally::fits(gridsOf(rows + 1, true)));
+
+    // The same professional on other days of the month stays one row; a count without
+    // a date is no row at all.
+    VisitReport days = gridsOf(rows, true);
+    days.counts.push_back({QStringLiteral("ESF"), QStringLiteral("P 0"), QDate(2026, 6, 2), 1});
+    days.counts.push_back({QStringLiteral("ESF"), QStringLiteral("OUTRO"), QDate(), 1});
+    EXPECT_TRUE(MonthTally::fits(days));
+    // Another month is another grid, with rows of its own.
+    days.counts.push_back({QStringLiteral("ESF"), QStringLiteral("P 0"), QDate(2026, 7, 1), 1});
+    EXPECT_FALSE(MonthTally::fits(days));
+}
+
+TEST(MonthTallyTest, AManyTeamedWholeReportIsAnOverviewAndANamedPageLinksItsViews)
+{
+    const QString name = QStringLiteral("0F1E2D3C-4B5A-4697-8877-665544332211");
+    const auto most = static_cast<int>(ReportPage::maxTeamSections);
+    struct Case {
+        const char* label;
+        int teams;
+        QString name;
+        std::optional<QString> team;
+        std::optional<QString> professional;
+        bool overview;
+        bool teamPages;
+        bool professionalPages;
+    };
+    const Case cases[] = {
+        {"at the limit", most, name, std::nullopt, std::nullopt, false, true, true},
+        {"over it", most + 1, name, std::nullopt, std::nullopt, true, false, true},
+        {"over it, unnamed", most + 1, QString(), std::nullopt, std::nullopt, false, false, false},
+        {"narrowed to a team", most + 1, name, QStringLiteral("ESF 1"), std::nullopt, false, false, true},
+        {"narrowed to a professional", most + 1, name, QStringLiteral("ESF 1"), QStringLiteral("P 1"), false,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ReportFilter filter;
+        filter.team = c.team;
+        filter.professional = c.professional;
+        const MonthTally tally(gridsOf(c.teams, false), nullptr, QString(), c.name, filter);
+        EXPECT_EQ(tally.views.overview, c.overview);
+        EXPECT_EQ(tally.views.teamPages, c.teamPages);
+        EXPECT_EQ(tally.views.professionalPages, c.professionalPages);
+    }
+}
+
+} // namespace

@@ -136,21 +136,39 @@ std::vector<MonthTally::SeriesRow> seriesRows(const MonthTally::Team& team, std:
 }
 
 // The team's 12 months: its rows, each month's total and how the month is marked.
+// sheetsFrom: the index of the first month counted from sheets the PEC had not yet
+// processed (the months' count: none).
 MonthTally::Series seriesOf(const MonthTally::Team& team, std::size_t teamAt, const ReportSummary& summary,
-                            const Gathering& gathering, const QDateTime& received)
+                            const Gathering& gathering, const QDateTime& received, std::size_t sheetsFrom)
 {
     MonthTally::Series series;
     series.reportMonth = summary.month;
     series.rows = seriesRows(team, teamAt, summary, gathering);
     for (std::size_t i = 0; i < summary.months.size(); ++i) {
         const QDate& start = summary.months[i].month;
-        MonthTally::SeriesMonth month{start, 0, start == summary.month, MonthTally::isProvisional(start, received)};
+        MonthTally::SeriesMonth month{start, 0, start == summary.month, MonthTally::isProvisional(start, received),
+                                      i >= sheetsFrom};
         for (const MonthTally::SeriesRow& row : series.rows)
             month.teamTotal += row.visits[i];
         series.anyProvisional = series.anyProvisional || month.provisional;
+        series.anyFromSheets = series.anyFromSheets || month.fromSheets;
         series.months.push_back(month);
     }
     return series;
+}
+
+// The first of the months after the last the warehouse holds, or months.size(). Only
+// these were counted from the sheets because the PEC had not yet processed them: a
+// month from the sheets before one of the warehouse simply has no lines there (no
+// visits, a warehouse begun later), and without any month of the warehouse every
+// month comes from the same place.
+std::size_t unprocessedFrom(const std::vector<ReportSummary::Month>& months)
+{
+    const auto lastOfWarehouse = std::find_if(months.rbegin(), months.rend(),
+                                              [](const ReportSummary::Month& month) { return month.fromWarehouse; });
+    if (lastOfWarehouse == months.rend())
+        return months.size();
+    return static_cast<std::size_t>(months.rend() - lastOfWarehouse);
 }
 
 // What the summary adds: outcomes, identified citizens and every team's series.
@@ -160,6 +178,7 @@ void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering
         tally.done = summed(*summary.outcomes, [](const ReportSummary::Outcomes& o) { return o.done; });
     if (summary.identified)
         tally.identified = summed(*summary.identified, [](qint64 visits) { return visits; });
+    const std::size_t sheetsFrom = unprocessedFrom(summary.months);
     for (std::size_t t = 0; t < tally.teams.size(); ++t) {
         MonthTally::Team& team = tally.teams[t];
         for (MonthTally::Professional& professional : team.professionals) {
@@ -169,7 +188,7 @@ void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering
             if (summary.identified)
                 professional.identified = summaryValue(*summary.identified, who);
         }
-        team.series = seriesOf(team, t, summary, gathering, tally.received);
+        team.series = seriesOf(team, t, summary, gathering, tally.received, sheetsFrom);
     }
 }
 

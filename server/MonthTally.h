@@ -61,6 +61,10 @@ public:
         bool reportMonth = false;
         // The month ended too recently for its data to be complete (provisionalDays).
         bool provisional = false;
+        // Counted from the typed sheets because the PEC had not yet processed it into
+        // its warehouse: a month after the last one the warehouse holds. When no month
+        // came from the warehouse, none is so marked: every month has one source.
+        bool fromSheets = false;
     };
     struct SeriesRow {
         QString professional;
@@ -73,6 +77,7 @@ public:
         // months only, by name.
         std::vector<SeriesRow> rows;
         bool anyProvisional = false;
+        bool anyFromSheets = false;
     };
 
     struct Team {

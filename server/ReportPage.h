@@ -28,9 +28,10 @@ struct VisitReport;
 // - with the report's summary: the visits done among the totals, per team a table of
 //   its professionals' visits by outcome and with an identified citizen (each where
 //   the summary holds it), and the team's last twelve months as a chart and a table,
-//   the report's month marked and the months whose data may still grow (the warehouse
-//   is filled nightly, late sheets arrive) marked as provisional; without it, a short
-//   line says so;
+//   the report's month marked, the months whose data may still grow (the warehouse
+//   is filled nightly, late sheets arrive) marked as provisional, and the months after
+//   the last one the PEC had processed into its warehouse marked as counted from the
+//   typed sheets; without it, a short line says so;
 // - the set-aside lines, apart, with their line numbers, text and reason, their number,
 //   and that the totals leave them out.
 // A whole report of more than maxTeamSections teams, whose name the page knows, shows

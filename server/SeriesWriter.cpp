@@ -15,6 +15,8 @@ QString marks(const MonthTally::SeriesMonth& month)
     QString text;
     if (month.provisional)
         text += u'*';
+    if (month.fromSheets)
+        text += u'§';
     return text;
 }
 
@@ -28,6 +30,8 @@ void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::S
             detail += QStringLiteral(" (competência do relatório)");
         if (month.provisional)
             detail += QStringLiteral(" (provisório)");
+        if (month.fromSheets)
+            detail += QStringLiteral(" (contado das fichas digitadas)");
         // The twelve months have twelve names: the chart needs no years under its bars.
         bars.push_back({BrazilianText::monthName(month.month.month()).left(3) + marks(month), month.teamTotal,
                         BarChart::Shade::Weekday, detail});
@@ -78,4 +82,7 @@ void SeriesWriter::write(HtmlWriter& page, const QString& team, const MonthTally
         page.raw(u"<p class=\"sub\">* Provisório: o mês terminou há menos de ")
             .number(MonthTally::provisionalDays)
             .raw(u" dias do envio, e o PEC ainda pode receber e processar visitas dele.</p>\n");
+    if (series.anyFromSheets)
+        page.raw(u"<p class=\"sub\">§ Contado das fichas digitadas, porque o PEC ainda não havia processado o mês "
+                 u"quando o relatório foi gerado.</p>\n");
 }

@@ -204,6 +204,37 @@ TEST(MonthTallyTest, AMonthIsProvisionalUntilThirtyDaysAfterItEnds)
     EXPECT_FALSE(series.months[9].provisional);
 }
 
+// Only the months after the last the warehouse holds were waiting for the PEC; a
+// month of the sheets before one of the warehouse had no lines there.
+TEST(MonthTallyTest, MarksTheMonthsTheWarehouseHadNotYetProcessed)
+{
+    struct Case {
+        const char* name;
+        const char* sources; // per month, oldest first: W warehouse, S sheets
+        const char* marked;  // per month: x marked as counted from the sheets
+    };
+    const Case cases[] = {
+        {"all from the warehouse", "WWWWWWWWWWWW", "............"},
+        {"all from the sheets", "SSSSSSSSSSSS", "............"},
+        {"the last two not yet processed", "WWWWWWWWWWSS", "..........xx"},
+        {"only the report's month", "WWWWWWWWWWWS", "...........x"},
+        {"the warehouse begun late", "SSSSSSSSSSSW", "............"},
+        {"a month without lines, then two waiting", "WWWWSWWWWWSS", "..........xx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        June june;
+        for (std::size_t i = 0; i < 12; ++i)
+            june.summary.months[i].fromWarehouse = c.sources[i] == 'W';
+        const MonthTally::Series series = *MonthTally(june.report, &june.summary).teams.at(0).series;
+        std::string marked;
+        for (const MonthTally::SeriesMonth& month : series.months)
+            marked += month.fromSheets ? 'x' : '.';
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_EQ(series.anyFromSheets, marked.find('x') != std::string::npos);
+    }
+}
+
 // count teams of one professional each, or one team of count professionals, in June.
 VisitReport gridsOf(int count, bool oneTeam)
 {

@@ -1,5 +1,5 @@
 // The report page's parts that come from the summary, where the page alone decides
-// them: which months are still provisional.
+// them: which months are still provisional, and which were counted from the sheets.
 #include "server/ReportPage.h"
 #include "server/ReportSummary.h"
 #include "server/VisitReport.h"
@@ -68,6 +68,49 @@ TEST(ReportPageSummary, MonthsThatMayStillGrowAreMarkedProvisional)
         EXPECT_EQ(provisional, c.provisionalMonths) << headings.join(u' ').toStdString();
         EXPECT_EQ(page.root().simpleText().contains(QStringLiteral("* Provisório")), c.provisionalMonths > 0);
         EXPECT_TRUE(headings.last().endsWith(QStringLiteral("(competência)")));
+    }
+}
+
+// The months after the last one the warehouse holds were counted from the typed sheets:
+// a mark beside each, in the table and under the chart's bars, and a sentence that
+// says why. Without a month of the warehouse every month has one source: nothing said.
+TEST(ReportPageSummary, MonthsThePecHadNotYetProcessedAreMarkedAndExplained)
+{
+    const QString note = QStringLiteral("§ Contado das fichas digitadas, porque o PEC ainda não havia processado o mês "
+                                        "quando o relatório foi gerado.");
+    for (const int fromWarehouse : {10, 0}) {
+        SCOPED_TRACE(fromWarehouse);
+        March march(QDate(2018, 6, 1));
+        for (int i = 0; i < 12; ++i)
+            march.summary.months[static_cast<std::size_t>(i)].fromWarehouse = i < fromWarehouse;
+        const PageTree page(ReportPage(march.report, QString(), &march.summary).html());
+        ASSERT_EQ(page.error(), QString());
+        const QStringList headings = monthHeadings(page);
+        ASSERT_EQ(headings.size(), 12);
+        QStringList marked;
+        for (const QString& heading : headings) {
+            if (heading.contains(u'§'))
+                marked << heading;
+        }
+        QStringList notes;
+        QStringList labels;
+        for (const Element* paragraph : page.all(QStringLiteral("p"))) {
+            if (paragraph->simpleText().startsWith(u'§'))
+                notes << paragraph->simpleText();
+        }
+        for (const Element* label : page.all(QStringLiteral("text"))) {
+            if (label->simpleText().endsWith(u'§'))
+                labels << label->simpleText();
+        }
+        if (fromWarehouse == 0) {
+            EXPECT_EQ(marked, QStringList());
+            EXPECT_EQ(notes, QStringList());
+            EXPECT_EQ(labels, QStringList());
+        } else {
+            EXPECT_EQ(marked, (QStringList{QStringLiteral("fev/2018§"), QStringLiteral("mar/2018§ (competência)")}));
+            EXPECT_EQ(notes, QStringList{note});
+            EXPECT_EQ(labels, (QStringList{QStringLiteral("fev§"), QStringLiteral("mar§")}));
+        }
     }
 }
 

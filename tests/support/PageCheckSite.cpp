@@ -12,6 +12,7 @@ namespace {
 const QString oneTeam = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
 const QString threeTeams = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000003");
 const QString withoutSummary = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F0");
+const QString notYetProcessed = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F2");
 const QString notAReport = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F1");
 const QString mostSections = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000040");
 const QString largeMunicipality = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000400");
@@ -30,6 +31,13 @@ PageCheckSite::PageCheckSite(bool largeMonth)
     storeMonth(oneTeam, 1, true);
     storeMonth(threeTeams, 3, true);
     storeMonth(withoutSummary, 3, false);
+    // The PEC had not yet processed the last two months: the series marks them as
+    // counted from the typed sheets and says why.
+    SyntheticMonth unprocessed = SyntheticMonth::make(1);
+    for (const QByteArray& month : {QByteArrayLiteral("mes;2018-02;"), QByteArrayLiteral("mes;2018-03;")})
+        unprocessed.summary.replace(month + "armazem", month + "fichas");
+    server_.store(notYetProcessed, unprocessed.report);
+    server_.store(ReportAddress::summaryName(notYetProcessed), unprocessed.summary);
     // More lines than any report the program writes could set aside: the server's page
     // says the file is no report.
     server_.store(notAReport, QByteArray("%PDF-1.4 binary stream\n").repeated(1500));
@@ -50,6 +58,7 @@ PageCheckSite::PageCheckSite(bool largeMonth)
                   page(threeTeams, team),
                   page(threeTeams, team, professional),
                   page(withoutSummary),
+                  page(notYetProcessed),
                   base,
                   page(neverUploaded),
                   page(threeTeams, QStringLiteral("Equipe que não existe")),

@@ -39,4 +39,21 @@ struct ReportSummary {
     std::optional<std::map<Who, qint64>> identified;
     // Each team and professional's visits in each month of months, in that order.
     std::map<Who, std::vector<qint64>> series;
+
+    // A team's health unit, as the summary names it.
+    struct Unit {
+        QString cnes;
+        QString name;
+    };
+    // Version 2's facts; a first-version summary holds none of them. Each team's unit
+    // and each professional's occupation code (CBO); nullopt when the database did not
+    // hold the fact.
+    std::optional<std::map<QString, Unit>> units;
+    std::optional<std::map<Who, QString>> categories;
+    // The report month's visits by each grouping the summary speaks of
+    // (SummaryFileLayout's grouping names), per team and professional, per code; an
+    // empty code counts the visits that record none. A grouping the database did not
+    // hold is there as nullopt.
+    using CodeCounts = std::map<QString, qint64>;
+    std::map<QString, std::optional<std::map<Who, CodeCounts>>> groupings;
 };

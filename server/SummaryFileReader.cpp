@@ -168,7 +168,7 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     const QStringList format = fieldsOf(lines.front());
     if (format.size() != 2 || format[0] != latin1(SummaryFileLayout::formatKind))
         return QStringLiteral("não é um resumo de relatório");
-    if (format[1] != latin1(SummaryFileLayout::formatVersion))
+    if (format[1] != latin1(SummaryFileLayout::firstFormatVersion))
         return QStringLiteral("versão %1 do resumo, que este servidor não lê").arg(format[1].left(16));
 
     ReportSummary summary;

@@ -84,7 +84,7 @@ void SummaryFileWriter::write(const VisitSummary& summary)
         throw Failure(QStringLiteral("Code page '%1' is not supported").arg(codePageName_));
 
     Lines lines(codePage);
-    lines.add({latin1(SummaryFileLayout::formatKind), latin1(SummaryFileLayout::formatVersion)});
+    lines.add({latin1(SummaryFileLayout::formatKind), latin1(SummaryFileLayout::firstFormatVersion)});
     lines.add({latin1(SummaryFileLayout::monthKind), monthText(summary.month)});
     for (const VisitSummary::SeriesMonth& month : summary.months) {
         const char* source = month.source == VisitSummary::Source::Warehouse ? SummaryFileLayout::warehouseSource

@@ -12,9 +12,8 @@ QString ReportAddress::pageAddress(QStringView siteBaseUrl, QStringView name)
 namespace {
 
 // path (absolute) taken relative to the root, where the page is, with the name and
-// the narrowing keys.
-QString relativeAddress(QStringView path, QStringView name, const std::optional<QString>& team,
-                        const std::optional<QString>& professional)
+// the narrowing keys, in the order of ReportAddress's keys.
+QString relativeAddress(QStringView path, QStringView name, const ReportAddress::Narrowing& narrowing)
 {
     QString address = path.sliced(1).toString();
     address.append(u'?').append(ReportAddress::nameKey).append(u'=').append(name);
@@ -22,8 +21,12 @@ QString relativeAddress(QStringView path, QStringView name, const std::optional<
         if (value)
             address.append(u'&').append(key).append(u'=').append(QString::fromLatin1(QUrl::toPercentEncoding(*value)));
     };
-    append(ReportAddress::teamKey, team);
-    append(ReportAddress::professionalKey, professional);
+    append(ReportAddress::teamKey, narrowing.team);
+    append(ReportAddress::professionalKey, narrowing.professional);
+    append(ReportAddress::unitKey, narrowing.unit);
+    append(ReportAddress::categoryKey, narrowing.category);
+    if (narrowing.months)
+        append(ReportAddress::monthsKey, QString::number(*narrowing.months));
     return address;
 }
 
@@ -32,13 +35,23 @@ QString relativeAddress(QStringView path, QStringView name, const std::optional<
 QString ReportAddress::spreadsheetAddressFromPage(QStringView name, const std::optional<QString>& team,
                                                   const std::optional<QString>& professional)
 {
-    return relativeAddress(spreadsheetPath, name, team, professional);
+    return relativeAddress(spreadsheetPath, name, Narrowing{team, professional, {}, {}, {}});
+}
+
+QString ReportAddress::spreadsheetAddressFromPage(QStringView name, const Narrowing& narrowing)
+{
+    return relativeAddress(spreadsheetPath, name, narrowing);
 }
 
 QString ReportAddress::pageAddressFromPage(QStringView name, const std::optional<QString>& team,
                                            const std::optional<QString>& professional)
 {
-    return relativeAddress(pagePath, name, team, professional);
+    return relativeAddress(pagePath, name, Narrowing{team, professional, {}, {}, {}});
+}
+
+QString ReportAddress::pageAddressFromPage(QStringView name, const Narrowing& narrowing)
+{
+    return relativeAddress(pagePath, name, narrowing);
 }
 
 bool ReportAddress::isReportName(QStringView text)

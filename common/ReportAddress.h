@@ -25,20 +25,39 @@ inline constexpr char16_t nameKey[] = u"f";
 QString pageAddress(QStringView siteBaseUrl, QStringView name);
 
 // The keys that narrow a report's page and spreadsheet to one team, and within it to
-// one professional, by their names as the report's lines give them.
+// one professional, by their names as the report's lines give them; to the teams of
+// one health unit, by its CNES; to the professionals of one category, by its code
+// (the server states the codes, ProfessionalCategory.h); and the months of the page's
+// series (3, 6 or 12).
 inline constexpr char16_t teamKey[] = u"equipe";
 inline constexpr char16_t professionalKey[] = u"profissional";
+inline constexpr char16_t unitKey[] = u"unidade";
+inline constexpr char16_t categoryKey[] = u"categoria";
+inline constexpr char16_t monthsKey[] = u"meses";
+
+// The values of those keys an address carries; an absent one is left out of it.
+// Which combinations make sense is the server's to say: an address carries what it
+// is given, each value percent-encoded.
+struct Narrowing {
+    std::optional<QString> team;
+    std::optional<QString> professional;
+    std::optional<QString> unit;
+    std::optional<QString> category;
+    std::optional<int> months;
+};
 
 // The address of the spreadsheet of the report called name, relative to its page's
 // address, so that the link still works behind a proxy that adds a prefix; narrowed to
 // team and professional when they are given.
 QString spreadsheetAddressFromPage(QStringView name, const std::optional<QString>& team = std::nullopt,
                                    const std::optional<QString>& professional = std::nullopt);
+QString spreadsheetAddressFromPage(QStringView name, const Narrowing& narrowing);
 
 // The address of the page of the report called name, relative to its page's address,
 // narrowed to team and professional when they are given.
 QString pageAddressFromPage(QStringView name, const std::optional<QString>& team = std::nullopt,
                             const std::optional<QString>& professional = std::nullopt);
+QString pageAddressFromPage(QStringView name, const Narrowing& narrowing);
 
 // Whether text is a report's name as the desktop program makes it: 36 characters,
 // groups of 8, 4, 4, 4 and 12 hexadecimal digits (either case; the program writes

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace {
@@ -117,39 +118,48 @@ qint64 summed(const std::map<ReportSummary::Who, Value>& values, Part part)
     return sum;
 }
 
-// The team's rows of the summary's series, the report's professionals first.
+// The team's rows of the summary's series from its month first on, the report's
+// professionals first.
 std::vector<MonthTally::SeriesRow> seriesRows(const MonthTally::Team& team, std::size_t teamAt,
-                                              const ReportSummary& summary, const Gathering& gathering)
+                                              const ReportSummary& summary, const Gathering& gathering,
+                                              std::size_t first)
 {
+    const auto row = [first](const QString& professional, const std::vector<qint64>& visits) {
+        const auto from = visits.begin() + static_cast<std::ptrdiff_t>(std::min(first, visits.size()));
+        return MonthTally::SeriesRow{professional, std::vector<qint64>(from, visits.end())};
+    };
     std::vector<MonthTally::SeriesRow> rows;
     for (const MonthTally::Professional& professional : team.professionals) {
         const auto found = summary.series.find({team.name, professional.name});
         if (found != summary.series.end())
-            rows.push_back({professional.name, found->second});
+            rows.push_back(row(professional.name, found->second));
     }
     for (auto it = summary.series.lower_bound({team.name, QString()});
          it != summary.series.end() && it->first.first == team.name; ++it) {
         if (!gathering.names(teamAt, it->first.second))
-            rows.push_back({it->first.second, it->second});
+            rows.push_back(row(it->first.second, it->second));
     }
     return rows;
 }
 
-// The team's 12 months: its rows, each month's total and how the month is marked.
-// sheetsFrom: the index of the first month counted from sheets the PEC had not yet
-// processed (the months' count: none).
+// The team's last shown months of the series: its rows, each month's total and how
+// the month is marked. sheetsFrom: the index, among all the summary's months, of the
+// first month counted from sheets the PEC had not yet processed (the months' count:
+// none), so that a shorter series marks its months as the whole one does.
 MonthTally::Series seriesOf(const MonthTally::Team& team, std::size_t teamAt, const ReportSummary& summary,
-                            const Gathering& gathering, const QDateTime& received, std::size_t sheetsFrom)
+                            const Gathering& gathering, const QDateTime& received, std::size_t sheetsFrom,
+                            std::size_t shown)
 {
+    const std::size_t first = summary.months.size() - std::min(shown, summary.months.size());
     MonthTally::Series series;
     series.reportMonth = summary.month;
-    series.rows = seriesRows(team, teamAt, summary, gathering);
-    for (std::size_t i = 0; i < summary.months.size(); ++i) {
+    series.rows = seriesRows(team, teamAt, summary, gathering, first);
+    for (std::size_t i = first; i < summary.months.size(); ++i) {
         const QDate& start = summary.months[i].month;
         MonthTally::SeriesMonth month{start, 0, start == summary.month, MonthTally::isProvisional(start, received),
                                       i >= sheetsFrom};
         for (const MonthTally::SeriesRow& row : series.rows)
-            month.teamTotal += row.visits[i];
+            month.teamTotal += row.visits[i - first];
         series.anyProvisional = series.anyProvisional || month.provisional;
         series.anyFromSheets = series.anyFromSheets || month.fromSheets;
         series.months.push_back(month);
@@ -171,9 +181,38 @@ std::size_t unprocessedFrom(const std::vector<ReportSummary::Month>& months)
     return static_cast<std::size_t>(months.rend() - lastOfWarehouse);
 }
 
-// What the summary adds: outcomes, identified citizens and every team's series.
-void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering& gathering)
+// The units of the tally's teams and the categories of its professionals, as the
+// summary places them.
+void addPlaces(MonthTally& tally, const ReportSummary& summary)
 {
+    std::map<QString, QString> units; // CNES to name
+    std::set<ProfessionalCategory::Kind> kinds;
+    for (const MonthTally::Team& team : tally.teams) {
+        if (summary.units) {
+            if (const auto found = summary.units->find(team.name); found != summary.units->end())
+                units.try_emplace(found->second.cnes, found->second.name);
+        }
+        if (!summary.categories)
+            continue;
+        for (const MonthTally::Professional& professional : team.professionals) {
+            if (const auto found = summary.categories->find({team.name, professional.name});
+                found != summary.categories->end())
+                kinds.insert(ProfessionalCategory::of(found->second));
+        }
+    }
+    for (auto& [cnes, name] : units)
+        tally.units.push_back({cnes, std::move(name)});
+    for (const ProfessionalCategory::Kind kind : ProfessionalCategory::kinds) {
+        if (kinds.contains(kind))
+            tally.categories.push_back(kind);
+    }
+}
+
+// What the summary adds: outcomes, identified citizens, every team's series of the
+// shown months, and the units and categories present.
+void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering& gathering, int shownMonths)
+{
+    addPlaces(tally, summary);
     if (summary.outcomes)
         tally.done = summed(*summary.outcomes, [](const ReportSummary::Outcomes& o) { return o.done; });
     if (summary.identified)
@@ -188,7 +227,8 @@ void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering
             if (summary.identified)
                 professional.identified = summaryValue(*summary.identified, who);
         }
-        team.series = seriesOf(team, t, summary, gathering, tally.received, sheetsFrom);
+        team.series = seriesOf(team, t, summary, gathering, tally.received, sheetsFrom,
+                               static_cast<std::size_t>(shownMonths));
     }
 }
 
@@ -237,11 +277,12 @@ MonthTally::MonthTally(const VisitReport& report, const ReportSummary* summary, 
         }
     }
     if (summary != nullptr)
-        addSummary(*this, *summary, gathering);
+        addSummary(*this, *summary, gathering, narrowing.months);
 
+    // A page of a unit or a category still has teams of their own pages.
     const bool named = !name.isEmpty();
-    views.overview = named && !narrowing.narrowed() && teams.size() > ReportPage::maxTeamSections;
-    views.teamPages = named && !narrowing.narrowed() && !views.overview;
+    views.overview = named && !narrowing.team && teams.size() > ReportPage::maxTeamSections;
+    views.teamPages = named && !narrowing.team && !views.overview;
     views.professionalPages = named && !narrowing.professional;
     views.reportName = std::move(name);
     views.filter = std::move(narrowing);

@@ -54,7 +54,8 @@ public:
         std::optional<qint64> identified;
     };
 
-    // A month of the 12-month series, as a team's table and chart mark it.
+    // A month of the series (the last 12, or as many as the filter's months), as a
+    // team's table and chart mark it.
     struct SeriesMonth {
         QDate month; // its first day
         qint64 teamTotal = 0;
@@ -132,6 +133,11 @@ public:
     // citizen, over every team.
     std::optional<qint64> done;
     std::optional<qint64> identified;
+    // The health units of the teams shown (by CNES) and the categories of the
+    // professionals shown (in ProfessionalCategory's order), as the summary places
+    // them: what the page can be filtered by. Empty without a summary that holds them.
+    std::vector<ReportSummary::Unit> units;
+    std::vector<ProfessionalCategory::Kind> categories;
     // The summary's note, when there is no summary to show (empty: nothing is said).
     QString summaryNote;
     QDateTime received;

@@ -1,6 +1,5 @@
 #include "server/ReportFilter.h"
 
-#include "common/ReportAddress.h"
 #include "server/ReportSummary.h"
 #include "server/VisitReport.h"
 
@@ -23,11 +22,21 @@ bool valueOf(const QUrlQuery& query, QStringView key, std::optional<QString>& va
     return true;
 }
 
+// The months of monthChoices that text writes exactly ("06" and "+6" are not 6).
+std::optional<int> monthsOf(const QString& text)
+{
+    for (const int choice : ReportFilter::monthChoices) {
+        if (text == QString::number(choice))
+            return choice;
+    }
+    return std::nullopt;
+}
+
 template <typename Map, typename Keeps>
 void keepOnly(Map& map, Keeps keeps)
 {
     for (auto it = map.begin(); it != map.end();)
-        it = keeps(it->first.first, it->first.second) ? std::next(it) : map.erase(it);
+        it = keeps(it->first) ? std::next(it) : map.erase(it);
 }
 
 } // namespace
@@ -35,25 +44,81 @@ void keepOnly(Map& map, Keeps keeps)
 std::optional<ReportFilter> ReportFilter::fromQuery(const QUrlQuery& query)
 {
     ReportFilter filter;
+    std::optional<QString> category;
+    std::optional<QString> months;
     if (!valueOf(query, ReportAddress::teamKey, filter.team)
-        || !valueOf(query, ReportAddress::professionalKey, filter.professional))
+        || !valueOf(query, ReportAddress::professionalKey, filter.professional)
+        || !valueOf(query, ReportAddress::unitKey, filter.unit) || !valueOf(query, ReportAddress::categoryKey, category)
+        || !valueOf(query, ReportAddress::monthsKey, months))
         return std::nullopt;
     if (filter.professional && !filter.team)
         return std::nullopt;
+    if (category) {
+        filter.category = ProfessionalCategory::fromCode(*category);
+        if (!filter.category || filter.professional)
+            return std::nullopt;
+    }
+    if (months) {
+        const std::optional<int> count = monthsOf(*months);
+        if (!count)
+            return std::nullopt;
+        filter.months = *count;
+    }
     return filter;
 }
 
-bool ReportFilter::keeps(const QString& teamName, const QString& professionalName) const
+bool ReportFilter::answerable(const ReportSummary* summary) const
 {
-    return (!team || *team == teamName) && (!professional || *professional == professionalName);
+    if (unit) {
+        if (summary == nullptr || !summary->units)
+            return false;
+        if (std::none_of(summary->units->begin(), summary->units->end(),
+                         [this](const auto& teamUnit) { return teamUnit.second.cnes == *unit; }))
+            return false;
+    }
+    if (category) {
+        if (summary == nullptr || !summary->categories)
+            return false;
+        if (std::none_of(summary->categories->begin(), summary->categories->end(), [this](const auto& whoCode) {
+                return ProfessionalCategory::of(whoCode.second) == *category;
+            }))
+            return false;
+    }
+    return true;
 }
 
-void ReportFilter::apply(VisitReport& report) const
+bool ReportFilter::keepsTeam(const QString& teamName, const ReportSummary* summary) const
+{
+    if (team && *team != teamName)
+        return false;
+    if (!unit)
+        return true;
+    if (summary == nullptr || !summary->units)
+        return false;
+    const auto found = summary->units->find(teamName);
+    return found != summary->units->end() && found->second.cnes == *unit;
+}
+
+bool ReportFilter::keeps(const QString& teamName, const QString& professionalName,
+                         const ReportSummary* summary) const
+{
+    if (!keepsTeam(teamName, summary) || (professional && *professional != professionalName))
+        return false;
+    if (!category)
+        return true;
+    if (summary == nullptr || !summary->categories)
+        return false;
+    const auto found = summary->categories->find({teamName, professionalName});
+    return found != summary->categories->end() && ProfessionalCategory::of(found->second) == *category;
+}
+
+void ReportFilter::apply(VisitReport& report, const ReportSummary* summary) const
 {
     if (!narrowed())
         return;
-    std::erase_if(report.counts,
-                  [this](const VisitCount& count) { return !keeps(count.team, count.professional); });
+    std::erase_if(report.counts, [this, summary](const VisitCount& count) {
+        return !keeps(count.team, count.professional, summary);
+    });
     report.setAside.clear();
 }
 
@@ -61,12 +126,107 @@ void ReportFilter::apply(ReportSummary& summary) const
 {
     if (!narrowed())
         return;
-    const auto keepsWho = [this](const QString& teamName, const QString& professionalName) {
-        return keeps(teamName, professionalName);
+    const auto keepsWho = [this, &summary](const ReportSummary::Who& who) {
+        return keeps(who.first, who.second, &summary);
     };
     if (summary.outcomes)
         keepOnly(*summary.outcomes, keepsWho);
     if (summary.identified)
         keepOnly(*summary.identified, keepsWho);
     keepOnly(summary.series, keepsWho);
+    for (auto& [grouping, counts] : summary.groupings) {
+        if (counts)
+            keepOnly(*counts, keepsWho);
+    }
+    // The decisions read the categories and units: they are narrowed last, each entry
+    // decided while it is still there.
+    if (summary.categories)
+        keepOnly(*summary.categories, keepsWho);
+    if (summary.units)
+        keepOnly(*summary.units, [this, &summary](const QString& teamName) { return keepsTeam(teamName, &summary); });
+}
+
+ReportFilter ReportFilter::withTeam(const QString& teamName) const
+{
+    ReportFilter filter = *this;
+    filter.team = teamName;
+    filter.professional.reset();
+    return filter;
+}
+
+ReportFilter ReportFilter::withProfessional(const QString& teamName, const QString& professionalName) const
+{
+    ReportFilter filter = withTeam(teamName);
+    filter.professional = professionalName;
+    filter.category.reset();
+    return filter;
+}
+
+ReportFilter ReportFilter::withUnit(const QString& cnes) const
+{
+    ReportFilter filter = withoutTeam();
+    filter.unit = cnes;
+    return filter;
+}
+
+ReportFilter ReportFilter::withCategory(ProfessionalCategory::Kind kind) const
+{
+    ReportFilter filter = withoutProfessional();
+    filter.category = kind;
+    return filter;
+}
+
+ReportFilter ReportFilter::withMonths(int count) const
+{
+    ReportFilter filter = *this;
+    filter.months = count;
+    return filter;
+}
+
+ReportFilter ReportFilter::withoutTeam() const
+{
+    ReportFilter filter = withoutProfessional();
+    filter.team.reset();
+    return filter;
+}
+
+ReportFilter ReportFilter::withoutProfessional() const
+{
+    ReportFilter filter = *this;
+    filter.professional.reset();
+    return filter;
+}
+
+ReportFilter ReportFilter::withoutUnit() const
+{
+    ReportFilter filter = *this;
+    filter.unit.reset();
+    return filter;
+}
+
+ReportFilter ReportFilter::withoutCategory() const
+{
+    ReportFilter filter = *this;
+    filter.category.reset();
+    return filter;
+}
+
+ReportAddress::Narrowing ReportFilter::keys() const
+{
+    ReportAddress::Narrowing narrowing{team, professional, unit, std::nullopt, std::nullopt};
+    if (category)
+        narrowing.category = ProfessionalCategory::code(*category);
+    if (months != SummaryFileLayout::seriesMonths)
+        narrowing.months = months;
+    return narrowing;
+}
+
+QString ReportFilter::pageAddress(QStringView name) const
+{
+    return ReportAddress::pageAddressFromPage(name, keys());
+}
+
+QString ReportFilter::spreadsheetAddress(QStringView name) const
+{
+    return ReportAddress::spreadsheetAddressFromPage(name, keys());
 }

@@ -78,6 +78,13 @@ QString notInTheReport()
                           "e escolha de novo.");
 }
 
+QString notNamedBySummary()
+{
+    return QStringLiteral("A unidade ou a categoria pedida não está neste relatório, ou o resumo enviado com ele não diz "
+                          "a unidade de cada equipe e a categoria de cada profissional. Volte à página do relatório e "
+                          "escolha de novo.");
+}
+
 QString busy()
 {
     return QStringLiteral("O servidor está preparando muitos relatórios agora. Recarregue a página em alguns segundos.");
@@ -160,9 +167,13 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, const 
     if (!read)
         return {page(Status::InternalServerError, ServerPages::failure(notAReport()))};
     VisitReport& visits = *read;
-    // The summary is matched to the whole report, then narrowed with it.
-    PageSummary summary = csv ? PageSummary() : summaryFor(store, name, visits);
-    filter.apply(visits);
+    // The summary is matched to the whole report, says whom a unit or category keeps,
+    // then is narrowed with it.
+    PageSummary summary = csv && !filter.needsSummary() ? PageSummary() : summaryFor(store, name, visits);
+    const ReportSummary* whole = summary.summary ? &*summary.summary : nullptr;
+    if (!filter.answerable(whole))
+        return {page(Status::NotFound, ServerPages::failure(notNamedBySummary()))};
+    filter.apply(visits, whole);
     if (summary.summary)
         filter.apply(*summary.summary);
     if (filter.narrowed() && visits.counts.empty())
@@ -174,7 +185,7 @@ Reply ReportServer::report(const ReportStore& store, const QString& name, const 
         if (!head)
             answer.body = csvExport(visits);
     } else {
-        ReportPage report(visits, ReportAddress::spreadsheetAddressFromPage(name, filter.team, filter.professional),
+        ReportPage report(visits, filter.spreadsheetAddress(name),
                           summary.summary ? &*summary.summary : nullptr, summary.note);
         report.setNarrowing(name, filter);
         if (!report.fits())

@@ -39,7 +39,7 @@ bool isName(QByteArrayView name, QByteArrayView wanted)
 
 // The lines of a head that ends in a blank line, without their CR LF; nothing when a
 // line is missing its CR LF or holds a CR or LF of its own.
-std::optional<QList<QByteArrayView>> linesOf(QByteArrayView head)
+std::optional<QList<QByteArrayView>> headLinesOf(QByteArrayView head)
 {
     if (!head.endsWith("\r\n\r\n"))
         return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<Version> versionOf(QByteArrayView requestLine)
 RequestFraming::Head RequestFraming::check(QByteArrayView head)
 {
     const Head refused;
-    const std::optional<QList<QByteArrayView>> parts = linesOf(head);
+    const std::optional<QList<QByteArrayView>> parts = headLinesOf(head);
     if (!parts)
         return refused;
     const QByteArrayView requestLine = parts->front();

@@ -20,6 +20,32 @@ QString marks(const MonthTally::SeriesMonth& month)
     return text;
 }
 
+// "Últimos 12 meses", for the months shown.
+QString lastMonths(const MonthTally::Series& series)
+{
+    return QStringLiteral("Últimos %1 meses").arg(series.months.size());
+}
+
+// The lengths of the series the page can show, each a link to its page, the current
+// one marked. The visible words begin each link's name, which the team's completes.
+void writeLengthChoice(HtmlWriter& page, const MonthTally::Views& views, const QString& team, const QString& section)
+{
+    page.raw(u"<p class=\"meses\">Mostrar:");
+    for (const int months : ReportFilter::monthChoices) {
+        const QString words = QStringLiteral("%1 meses").arg(months);
+        page.raw(u" <a href=\"")
+            .text(views.filter.withMonths(months).pageAddress(views.reportName) + u'#' + section)
+            .raw(u"\" aria-label=\"")
+            .text(words + QStringLiteral(": ") + team)
+            .raw(u"\"");
+        if (months == views.filter.months)
+            page.raw(u" aria-current=\"page\"><strong>").text(words).raw(u"</strong></a>");
+        else
+            page.raw(u">").text(words).raw(u"</a>");
+    }
+    page.raw(u"</p>\n");
+}
+
 void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
 {
     std::vector<BarChart::Bar> bars;
@@ -32,15 +58,17 @@ void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::S
             detail += QStringLiteral(" (provisório)");
         if (month.fromSheets)
             detail += QStringLiteral(" (contado das fichas digitadas)");
-        // The twelve months have twelve names: the chart needs no years under its bars.
+        // At most twelve months have as many names: the chart needs no years under its
+        // bars.
         bars.push_back({BrazilianText::monthName(month.month.month()).left(3) + marks(month), month.teamTotal,
                         BarChart::Shade::Weekday, detail});
     }
-    // Twelve bars keep their own width: stretched to the page, their figures would be
+    // The bars keep their own width: stretched to the page, their figures would be
     // drawn four times their size.
-    page.raw(u"<h3>Últimos 12 meses</h3>\n<div class=\"serie\">");
+    page.raw(u"<div class=\"serie\">");
     BarChart(QStringLiteral("Visitas por mês — ") + team,
-             QStringLiteral("Total de visitas da equipe ") + team + QStringLiteral(" em cada um dos 12 meses até ")
+             QStringLiteral("Total de visitas da equipe ") + team
+                 + QStringLiteral(" em cada um dos %1 meses até ").arg(series.months.size())
                  + BrazilianText::competence(series.reportMonth, series.reportMonth) + u'.',
              std::move(bars))
         .writeColumns(page);
@@ -50,7 +78,7 @@ void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::S
 void writeSeriesTable(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
 {
     page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
-        .text(QStringLiteral("Últimos 12 meses — ") + team)
+        .text(lastMonths(series) + QStringLiteral(" — ") + team)
         .raw(u"\"><table class=\"lista\"><caption>Visitas por mês</caption>\n<thead><tr>"
              u"<th scope=\"col\">Profissional</th>");
     for (const MonthTally::SeriesMonth& month : series.months) {
@@ -74,8 +102,12 @@ void writeSeriesTable(HtmlWriter& page, const QString& team, const MonthTally::S
 
 } // namespace
 
-void SeriesWriter::write(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+void SeriesWriter::write(HtmlWriter& page, const MonthTally::Views& views, const QString& team,
+                         const QString& section, const MonthTally::Series& series)
 {
+    page.raw(u"<h3>").text(lastMonths(series)).raw(u"</h3>\n");
+    if (!views.reportName.isEmpty())
+        writeLengthChoice(page, views, team, section);
     writeSeriesChart(page, team, series);
     writeSeriesTable(page, team, series);
     if (series.anyProvisional)

@@ -1,8 +1,8 @@
 #include "server/SummarySheetWriter.h"
 
-#include "common/ReportAddress.h"
 #include "server/BarChart.h"
 #include "server/BrazilianText.h"
+#include "server/FilterLinksWriter.h"
 #include "server/HtmlWriter.h"
 #include "server/MonthTally.h"
 #include "server/ReportPage.h"
@@ -13,22 +13,55 @@
 
 namespace {
 
-// On a narrowed page, what it shows and the way back to the whole report.
-void writeNarrowing(HtmlWriter& page, const MonthTally::Views& views)
+// The name of the unit the page is narrowed to, as the tally's units give it.
+QString unitShown(const MonthTally& tally, const QString& cnes)
 {
-    if (!views.filter.narrowed())
+    for (const ReportSummary::Unit& unit : tally.units) {
+        if (unit.cnes == cnes)
+            return FilterLinksWriter::unitName(unit.cnes, unit.name);
+    }
+    return FilterLinksWriter::unitName(cnes, QString());
+}
+
+void writeBackLink(HtmlWriter& page, const MonthTally::Views& views, const ReportFilter& filter, QStringView words)
+{
+    page.raw(u" · <a href=\"").text(filter.pageAddress(views.reportName)).raw(u"\">").raw(words).raw(u"</a>");
+}
+
+// On a narrowed page, what it shows ("a unidade ..., a categoria ..., a equipe ... e o
+// profissional ...") and the ways back, each leaving one narrowing out.
+void writeNarrowing(HtmlWriter& page, const MonthTally& tally)
+{
+    const MonthTally::Views& views = tally.views;
+    const ReportFilter& filter = views.filter;
+    if (!filter.narrowed())
         return;
-    page.raw(u"<p class=\"aviso\">Mostrando só a equipe <strong>").text(*views.filter.team).raw(u"</strong>");
-    if (views.filter.professional)
-        page.raw(u" e o profissional <strong>").text(*views.filter.professional).raw(u"</strong>");
+    std::vector<std::pair<QString, QString>> parts; // words, then the name in bold
+    if (filter.unit)
+        parts.emplace_back(QStringLiteral("a unidade"), unitShown(tally, *filter.unit));
+    if (filter.category)
+        parts.emplace_back(QStringLiteral("a categoria"), ProfessionalCategory::name(*filter.category));
+    if (filter.team)
+        parts.emplace_back(QStringLiteral("a equipe"), *filter.team);
+    if (filter.professional)
+        parts.emplace_back(QStringLiteral("o profissional"), *filter.professional);
+    page.raw(u"<p class=\"aviso\">Mostrando só");
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        page.raw(i == 0 ? u" " : i + 1 == parts.size() ? u" e " : u", ")
+            .text(parts[i].first)
+            .raw(u" <strong>")
+            .text(parts[i].second)
+            .raw(u"</strong>");
+    }
     if (!views.reportName.isEmpty()) {
-        if (views.filter.professional)
-            page.raw(u" · <a href=\"")
-                .text(ReportAddress::pageAddressFromPage(views.reportName, views.filter.team))
-                .raw(u"\">ver toda a equipe</a>");
-        page.raw(u" · <a href=\"")
-            .text(ReportAddress::pageAddressFromPage(views.reportName))
-            .raw(u"\">ver todas as equipes</a>");
+        if (filter.professional)
+            writeBackLink(page, views, filter.withoutProfessional(), u"ver toda a equipe");
+        if (filter.team)
+            writeBackLink(page, views, filter.withoutTeam(), u"ver todas as equipes");
+        if (filter.category)
+            writeBackLink(page, views, filter.withoutCategory(), u"ver todas as categorias");
+        if (filter.unit)
+            writeBackLink(page, views, filter.withoutUnit(), u"ver todas as unidades");
     }
     page.raw(u"</p>\n");
 }
@@ -95,11 +128,12 @@ void SummarySheetWriter::write(HtmlWriter& page, const MonthTally& tally, const 
         page.raw(u"<p class=\"competencia\">Competência: <strong>").text(competence).raw(u"</strong></p>\n");
     if (tally.received.isValid())
         page.raw(u"<p class=\"sub\">Recebido em ").text(BrazilianText::brasiliaTime(tally.received)).raw(u"</p>\n");
-    writeNarrowing(page, tally.views);
+    writeNarrowing(page, tally);
     if (tally.empty())
         page.raw(u"<p class=\"vazio\">").text(ReportPage::emptyReportText()).raw(u"</p>\n");
     else
         writeTotals(page, tally);
+    FilterLinksWriter::write(page, tally);
     if (!tally.summaryNote.isEmpty())
         page.raw(u"<p class=\"sub\">").text(tally.summaryNote).raw(u"</p>\n");
     if (tally.setAsideLines > 0)

@@ -63,6 +63,6 @@ void TeamSheetWriter::write(HtmlWriter& page, const MonthTally& tally, std::size
     writeProfessionalChart(page, team, competence);
     WorkTableWriter::write(page, tally, team);
     if (team.series)
-        SeriesWriter::write(page, team.name, *team.series);
+        SeriesWriter::write(page, tally.views, team.name, anchor(index), *team.series);
     page.raw(u"</section>\n");
 }

@@ -1,6 +1,5 @@
 #include "server/TeamTableWriter.h"
 
-#include "common/ReportAddress.h"
 #include "server/HtmlWriter.h"
 #include "server/MonthTally.h"
 #include "server/TeamSheetWriter.h"
@@ -27,7 +26,7 @@ void writeTeamRow(HtmlWriter& page, const MonthTally::Views& views, const MonthT
 {
     page.raw(u"<tr><td><a href=\"");
     if (views.overview)
-        page.text(ReportAddress::pageAddressFromPage(views.reportName, team.name));
+        page.text(views.filter.withTeam(team.name).pageAddress(views.reportName));
     else
         page.raw(u"#").raw(TeamSheetWriter::anchor(index));
     page.raw(u"\">")
@@ -42,7 +41,7 @@ void writeTeamRow(HtmlWriter& page, const MonthTally::Views& views, const MonthT
     if (views.teamPages) {
         // The visible words begin the link's name, which the team's name completes.
         page.raw(u"<td><a href=\"")
-            .text(ReportAddress::pageAddressFromPage(views.reportName, team.name))
+            .text(views.filter.withTeam(team.name).pageAddress(views.reportName))
             .raw(u"\" aria-label=\"")
             .text(QStringLiteral("só esta equipe: ") + team.name)
             .raw(u"\">só esta equipe</a></td>");

@@ -1,6 +1,5 @@
 #include "server/WorkTableWriter.h"
 
-#include "common/ReportAddress.h"
 #include "server/BrazilianText.h"
 #include "server/HtmlWriter.h"
 
@@ -27,7 +26,7 @@ void writeWorkName(HtmlWriter& page, const MonthTally::Views& views, const QStri
         return;
     }
     page.raw(u"<a href=\"")
-        .text(ReportAddress::pageAddressFromPage(views.reportName, team, professional))
+        .text(views.filter.withProfessional(team, professional).pageAddress(views.reportName))
         .raw(u"\">")
         .text(professional)
         .raw(u"</a>");

@@ -139,11 +139,22 @@ void ReportFilter::apply(ReportSummary& summary) const
             keepOnly(*counts, keepsWho);
     }
     // The decisions read the categories and units: they are narrowed last, each entry
-    // decided while it is still there.
+    // decided while it is still there. A team's unit stays when the team does and,
+    // by category, when some professional of it is still placed in it.
     if (summary.categories)
         keepOnly(*summary.categories, keepsWho);
-    if (summary.units)
-        keepOnly(*summary.units, [this, &summary](const QString& teamName) { return keepsTeam(teamName, &summary); });
+    if (summary.units) {
+        keepOnly(*summary.units, [this, &summary](const QString& teamName) {
+            if (!keepsTeam(teamName, &summary))
+                return false;
+            if (!category)
+                return true;
+            if (!summary.categories)
+                return false;
+            const auto first = summary.categories->lower_bound({teamName, QString()});
+            return first != summary.categories->end() && first->first.first == teamName;
+        });
+    }
 }
 
 ReportFilter ReportFilter::withTeam(const QString& teamName) const

@@ -21,6 +21,39 @@ TEST(ReportAddress, ThePageLinksItsSpreadsheetRelativeToItself)
               QStringLiteral("quorvel/csv?f=0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D"));
 }
 
+// Each key in one order, whatever is given; a value is percent-encoded, so that a name
+// or code holding "&", "=", "#" or a space cannot end its key or start another.
+TEST(ReportAddress, TheNarrowingKeysFollowTheNameEachPercentEncoded)
+{
+    const QString name = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
+    using Narrowing = ReportAddress::Narrowing;
+    const struct {
+        const char* label;
+        Narrowing narrowing;
+        const char16_t* keys;
+    } cases[] = {
+        {"none", Narrowing{}, u""},
+        {"a unit", Narrowing{{}, {}, QStringLiteral("2345678"), {}, {}}, u"&unidade=2345678"},
+        {"a category", Narrowing{{}, {}, {}, QStringLiteral("outras"), {}}, u"&categoria=outras"},
+        {"months", Narrowing{{}, {}, {}, {}, 6}, u"&meses=6"},
+        {"every key, in one order",
+         Narrowing{QStringLiteral("ESF 1"), QStringLiteral("ANA"), QStringLiteral("2345678"),
+                   QStringLiteral("515105"), 3},
+         u"&equipe=ESF%201&profissional=ANA&unidade=2345678&categoria=515105&meses=3"},
+        {"values that would end a key",
+         Narrowing{QStringLiteral("A&B=C#D"), {}, QStringLiteral("12 34&x"), QStringLiteral("5?1/5"), {}},
+         u"&equipe=A%26B%3DC%23D&unidade=12%2034%26x&categoria=5%3F1%2F5"},
+        {"non-ASCII, as UTF-8", Narrowing{{}, {}, QStringLiteral("ÁGUA"), {}, {}}, u"&unidade=%C3%81GUA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString keys = QString::fromUtf16(c.keys);
+        EXPECT_EQ(ReportAddress::pageAddressFromPage(name, c.narrowing), QStringLiteral("quorvel?f=") + name + keys);
+        EXPECT_EQ(ReportAddress::spreadsheetAddressFromPage(name, c.narrowing),
+                  QStringLiteral("quorvel/csv?f=") + name + keys);
+    }
+}
+
 TEST(ReportAddress, NamesAreTheUuidShapeTheProgramIssuesInUpperCase)
 {
     const struct {

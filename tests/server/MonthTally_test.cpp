@@ -4,6 +4,7 @@
 #include "server/ReportPage.h"
 #include "server/ReportSummary.h"
 #include "server/VisitReport.h"
+#include "support/PlacedMonth.h"
 #include "support/QtPrinters.h"
 
 #include <QDate>
@@ -235,6 +236,86 @@ TEST(MonthTallyTest, MarksTheMonthsTheWarehouseHadNotYetProcessed)
     }
 }
 
+// A shorter series is the whole one's last months, the report's month last, each
+// month marked as in the whole one: a month waiting for the PEC stays so when the
+// months of the warehouse before it are not shown.
+TEST(MonthTallyTest, AShorterSeriesIsTheLastMonthsMarkedAsInTheWholeOne)
+{
+    const struct {
+        int months;
+        const char* marked; // per month shown: x counted from the sheets
+    } cases[] = {{3, "xxx"}, {6, "...xxx"}, {12, ".........xxx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.months);
+        June june;
+        for (std::size_t i = 9; i < 12; ++i)
+            june.summary.months[i].fromWarehouse = false;
+        // Each month's visits of ANA its number, so that a row shows which months it holds.
+        for (int i = 0; i < 12; ++i)
+            june.summary.series[{QStringLiteral("ESF CENTRO"), QStringLiteral("ANA")}][std::size_t(i)] = i + 1;
+        ReportFilter filter;
+        filter.months = c.months;
+        const MonthTally::Series series =
+            *MonthTally(june.report, &june.summary, QString(), QString(), filter).teams.at(0).series;
+        ASSERT_EQ(series.months.size(), std::size_t(c.months));
+        EXPECT_EQ(series.months.front().month, QDate(2026, 6, 1).addMonths(1 - c.months));
+        EXPECT_TRUE(series.months.back().reportMonth);
+        std::string marked;
+        for (const MonthTally::SeriesMonth& month : series.months)
+            marked += month.fromSheets ? 'x' : '.';
+        EXPECT_EQ(marked, c.marked);
+        std::vector<qint64> ana;
+        for (int i = 12 - c.months; i < 12; ++i)
+            ana.push_back(i + 1);
+        ASSERT_EQ(series.rows.at(1).professional, QStringLiteral("ANA"));
+        EXPECT_EQ(series.rows.at(1).visits, ana);
+        for (const MonthTally::SeriesRow& row : series.rows)
+            EXPECT_EQ(row.visits.size(), std::size_t(c.months)) << row.professional.toStdString();
+        EXPECT_EQ(series.months.front().teamTotal, (12 - c.months + 1) + 2 + 5) << "ANA, BIA and ALICE";
+    }
+}
+
+// The units and categories the page offers are those of the teams and professionals
+// it shows, each once: the summary's others are no choice on this page.
+TEST(MonthTallyTest, OffersTheUnitsAndCategoriesOfWhomItShows)
+{
+    const struct {
+        const char* label;
+        const char16_t* team; // null: every team
+        std::vector<QString> units;
+        std::vector<ProfessionalCategory::Kind> categories;
+    } cases[] = {
+        {"every team",
+         nullptr,
+         {QStringLiteral("2345678"), QStringLiteral("3456789")},
+         {ProfessionalCategory::Kind::CommunityAgent, ProfessionalCategory::Kind::CommunityAgentTechnician,
+          ProfessionalCategory::Kind::EndemicDiseaseAgent, ProfessionalCategory::Kind::Other}},
+        {"a team of one unit", u"ESF RURAL", {QStringLiteral("3456789")},
+         {ProfessionalCategory::Kind::CommunityAgent, ProfessionalCategory::Kind::EndemicDiseaseAgent,
+          ProfessionalCategory::Kind::Other}},
+        {"a team without a unit line", u"ESF NOVA", {}, {ProfessionalCategory::Kind::CommunityAgent}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlacedMonth month;
+        ReportFilter filter;
+        if (c.team != nullptr)
+            filter.team = QString::fromUtf16(c.team);
+        filter.apply(month.report, &month.summary);
+        filter.apply(month.summary);
+        const MonthTally tally(month.report, &month.summary);
+        std::vector<QString> units;
+        for (const ReportSummary::Unit& unit : tally.units)
+            units.push_back(unit.cnes);
+        EXPECT_EQ(units, c.units);
+        EXPECT_EQ(tally.categories, c.categories);
+    }
+    const ReportSummary firstVersion = June().summary;
+    const MonthTally tally(June().report, &firstVersion);
+    EXPECT_TRUE(tally.units.empty());
+    EXPECT_TRUE(tally.categories.empty());
+}
+
 // count teams of one professional each, or one team of count professionals, in June.
 VisitReport gridsOf(int count, bool oneTeam)
 {
@@ -275,23 +356,31 @@ TEST(MonthTallyTest, AManyTeamedWholeReportIsAnOverviewAndANamedPageLinksItsView
         QString name;
         std::optional<QString> team;
         std::optional<QString> professional;
+        std::optional<QString> unit;
         bool overview;
         bool teamPages;
         bool professionalPages;
     };
+    const QString unit = QStringLiteral("2345678");
     const Case cases[] = {
-        {"at the limit", most, name, std::nullopt, std::nullopt, false, true, true},
-        {"over it", most + 1, name, std::nullopt, std::nullopt, true, false, true},
-        {"over it, unnamed", most + 1, QString(), std::nullopt, std::nullopt, false, false, false},
-        {"narrowed to a team", most + 1, name, QStringLiteral("ESF 1"), std::nullopt, false, false, true},
-        {"narrowed to a professional", most + 1, name, QStringLiteral("ESF 1"), QStringLiteral("P 1"), false,
-         false, false},
+        {"at the limit", most, name, std::nullopt, std::nullopt, std::nullopt, false, true, true},
+        {"over it", most + 1, name, std::nullopt, std::nullopt, std::nullopt, true, false, true},
+        {"over it, unnamed", most + 1, QString(), std::nullopt, std::nullopt, std::nullopt, false, false, false},
+        {"narrowed to a team", most + 1, name, QStringLiteral("ESF 1"), std::nullopt, std::nullopt, false, false,
+         true},
+        {"narrowed to a professional", most + 1, name, QStringLiteral("ESF 1"), QStringLiteral("P 1"), std::nullopt,
+         false, false, false},
+        // A unit's teams are many still: an overview, or each linked to its page.
+        {"narrowed to a unit", most + 1, name, std::nullopt, std::nullopt, unit, true, false, true},
+        {"a unit's few teams", most, name, std::nullopt, std::nullopt, unit, false, true, true},
+        {"a team of a unit", most, name, QStringLiteral("ESF 1"), std::nullopt, unit, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ReportFilter filter;
         filter.team = c.team;
         filter.professional = c.professional;
+        filter.unit = c.unit;
         const MonthTally tally(gridsOf(c.teams, false), nullptr, QString(), c.name, filter);
         EXPECT_EQ(tally.views.overview, c.overview);
         EXPECT_EQ(tally.views.teamPages, c.teamPages);

@@ -233,8 +233,38 @@ INSTANTIATE_TEST_SUITE_P(
         Narrowing{"ATeamNotInTheReport", QStringLiteral("&equipe=ESF%20RURAL"), 404, {}, {}},
         Narrowing{"AProfessionalNotInTheTeam", QStringLiteral("&equipe=ESF%20CENTRO&profissional=BRUNO"), 404, {}, {}},
         Narrowing{"ATeamTwice", QStringLiteral("&equipe=ESF%20CENTRO&equipe=ESF%20CENTRO"), 404, {}, {}},
-        Narrowing{"AProfessionalWithoutATeam", QStringLiteral("&profissional=ANA"), 404, {}, {}}),
+        Narrowing{"AProfessionalWithoutATeam", QStringLiteral("&profissional=ANA"), 404, {}, {}},
+        // The series' length narrows no counts; any length but 3, 6 and 12 is refused.
+        Narrowing{"ThreeMonthsOfTheSeries", QStringLiteral("&meses=3"), 200,
+                  {QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("ESF CENTRO")},
+                  {QStringLiteral("EQUIPE ÁGUA BRANCA;ANA;05/03/2018;4"), QStringLiteral("EQUIPE ÁGUA BRANCA;ANA;06/03/2018;2"),
+                   QStringLiteral("EQUIPE ÁGUA BRANCA;BRUNO;05/03/2018;3"), QStringLiteral("ESF CENTRO;ANA;07/03/2018;1")}},
+        Narrowing{"FiveMonths", QStringLiteral("&meses=5"), 404, {}, {}},
+        Narrowing{"ACategoryWithAProfessional", QStringLiteral("&equipe=ESF%20CENTRO&profissional=ANA&categoria=515105"),
+                  404, {}, {}},
+        Narrowing{"AnUnknownCategory", QStringLiteral("&categoria=999999"), 404, {}, {}},
+        // A first-version summary places no team in a unit, no professional in a
+        // category: the spreadsheet, too, asks the summary.
+        Narrowing{"AUnitOfAFirstVersionSummary", QStringLiteral("&unidade=2345678"), 404, {}, {}},
+        Narrowing{"ACategoryOfAFirstVersionSummary", QStringLiteral("&equipe=ESF%20CENTRO&categoria=515105"), 404, {},
+                  {}}),
     [](const ::testing::TestParamInfo<Narrowing>& instance) { return std::string(instance.param.name); });
+
+// Without a summary that can place them, a unit or category is refused with a page
+// saying so; the spreadsheet likewise.
+TEST_F(ReportSummaryServer, AUnitOrCategoryWithoutAUsableSummaryIsRefusedWithItsPage)
+{
+    for (const QString& reportName : {withoutSummary, mismatched, damaged}) {
+        for (const QString& query : {QStringLiteral("&unidade=2345678"), QStringLiteral("&categoria=outras")}) {
+            SCOPED_TRACE((reportName + query).toStdString());
+            const RawHttp::Response response = get(QStringLiteral("/quorvel?f=") + reportName + query);
+            EXPECT_EQ(response.status, 404);
+            EXPECT_TRUE(PageTree(response.body).root().simpleText().contains(
+                QStringLiteral("A unidade ou a categoria pedida não está neste relatório")));
+            EXPECT_EQ(get(QStringLiteral("/quorvel/csv?f=") + reportName + query).status, 404);
+        }
+    }
+}
 
 // A narrowed page says what it shows and leads back; the whole page leads to each
 // team's and each professional's page.
@@ -256,6 +286,18 @@ TEST_F(ReportSummaryServer, PagesLinkToEachOther)
     // Its totals are the professional's, and its spreadsheet link keeps the narrowing.
     EXPECT_EQ(ReportDom::totals(narrowed.body).value(QStringLiteral("Visitas")), QStringLiteral("1"));
     EXPECT_TRUE(narrowed.body.contains("quorvel/csv?f=" + withSummary.toLatin1() + "&amp;equipe=ESF%20CENTRO&amp;profissional=ANA"));
+
+    // The series' length is kept in the page's links, and shown.
+    const RawHttp::Response threeMonths
+        = get(QStringLiteral("/quorvel?f=") + withSummary + QStringLiteral("&equipe=ESF%20CENTRO&meses=3"));
+    const PageTree shorter(threeMonths.body);
+    QStringList shorterLinks;
+    for (const Element* link : shorter.all(QStringLiteral("a")))
+        shorterLinks << link->attribute(QStringLiteral("href"));
+    EXPECT_TRUE(shorterLinks.contains(QStringLiteral("quorvel?f=") + withSummary
+                                      + QStringLiteral("&equipe=ESF%20CENTRO&profissional=ANA&meses=3")));
+    EXPECT_TRUE(shorterLinks.contains(QStringLiteral("quorvel?f=") + withSummary + QStringLiteral("&meses=3")));
+    EXPECT_TRUE(shorter.root().simpleText().contains(QStringLiteral("Últimos 3 meses")));
 }
 
 } // namespace

@@ -32,6 +32,15 @@ std::optional<int> monthsOf(const QString& text)
     return std::nullopt;
 }
 
+// filter with key left out.
+template <typename Value>
+ReportFilter leftOut(const ReportFilter& filter, std::optional<Value> ReportFilter::*key)
+{
+    ReportFilter without = filter;
+    (without.*key).reset();
+    return without;
+}
+
 template <typename Map, typename Keeps>
 void keepOnly(Map& map, Keeps keeps)
 {
@@ -196,30 +205,22 @@ ReportFilter ReportFilter::withMonths(int count) const
 
 ReportFilter ReportFilter::withoutTeam() const
 {
-    ReportFilter filter = withoutProfessional();
-    filter.team.reset();
-    return filter;
+    return leftOut(withoutProfessional(), &ReportFilter::team);
 }
 
 ReportFilter ReportFilter::withoutProfessional() const
 {
-    ReportFilter filter = *this;
-    filter.professional.reset();
-    return filter;
+    return leftOut(*this, &ReportFilter::professional);
 }
 
 ReportFilter ReportFilter::withoutUnit() const
 {
-    ReportFilter filter = *this;
-    filter.unit.reset();
-    return filter;
+    return leftOut(*this, &ReportFilter::unit);
 }
 
 ReportFilter ReportFilter::withoutCategory() const
 {
-    ReportFilter filter = *this;
-    filter.category.reset();
-    return filter;
+    return leftOut(*this, &ReportFilter::category);
 }
 
 ReportAddress::Narrowing ReportFilter::keys() const

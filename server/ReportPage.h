@@ -32,6 +32,10 @@ struct VisitReport;
 //   is filled nightly, late sheets arrive) marked as provisional, and the months after
 //   the last one the PEC had processed into its warehouse marked as counted from the
 //   typed sheets; without it, a short line says so;
+// - on a page that knows the report's name, with a summary that places them, links to
+//   the page narrowed to each health unit and each professional category it shows
+//   (FilterLinksWriter), and beside each team's series links to its 3, 6 and 12 months
+//   (SeriesWriter); the series shows as many months as the filter asks;
 // - the set-aside lines, apart, with their line numbers, text and reason, their number,
 //   and that the totals leave them out.
 // A whole report of more than maxTeamSections teams, whose name the page knows, shows

@@ -30,8 +30,8 @@ namespace {
 constexpr int socketTimeLimitMs = 10000;
 
 const QByteArray name = "0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D";
-const QByteArray report = "05/03/2018;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA HELENA;5\r\n"
-                          "06/03/2018;EQUIPE \xC1GUA BRANCA;<script>alert(1)</script>;2\r\n";
+const QByteArray latin1Report = "05/03/2018;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA HELENA;5\r\n"
+                                "06/03/2018;EQUIPE \xC1GUA BRANCA;<script>alert(1)</script>;2\r\n";
 const QByteArray secret = "05/03/2018;SEGREDO;FORA DA PASTA;7\r\n";
 
 // Names in the reports' folder that must never be served: links (out of the folder and
@@ -47,7 +47,7 @@ protected:
     static void SetUpTestSuite()
     {
         server = std::make_unique<ReportServerProcess>();
-        server->store(QString::fromLatin1(name), report);
+        server->store(QString::fromLatin1(name), latin1Report);
         const QDir reports(server->reportsFolder());
         QFile outside(reports.filePath(QStringLiteral("../../secret")));
         ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
@@ -73,7 +73,7 @@ std::unique_ptr<ReportServerProcess> ReportServerHttp::server;
 
 TEST_F(ReportServerHttp, ServesTheReportPageAndItsSpreadsheetByEitherCaseOfTheName)
 {
-    const VisitReport expected = ReportFileReader::read(report, QDateTime()).value();
+    const VisitReport expected = ReportFileReader::read(latin1Report, QDateTime()).value();
     for (const QByteArray& f : {name, name.toLower(), QByteArray("0a1B2c3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D")}) {
         const RawHttp::Response page = get("/quorvel?f=" + f);
         EXPECT_EQ(page.status, 200) << f.constData();

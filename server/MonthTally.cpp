@@ -75,7 +75,7 @@ private:
         auto at = teams_.constFind(name);
         if (at == teams_.constEnd()) {
             at = teams_.insert(name, tally_.teams.size());
-            tally_.teams.push_back(MonthTally::Team{name, 0, {}, {}, 0, std::nullopt});
+            tally_.teams.push_back(MonthTally::Team{name, 0, {}, {}, 0, std::nullopt, std::nullopt, {}, {}, {}});
             professionals_.emplace_back();
         }
         return *at;
@@ -88,7 +88,7 @@ private:
         if (at == index.constEnd()) {
             std::vector<MonthTally::Professional>& list = tally_.teams[team].professionals;
             at = index.insert(name, list.size());
-            list.push_back(MonthTally::Professional{name, 0, {}, 0, 0, std::nullopt, std::nullopt});
+            list.push_back(MonthTally::Professional{name, 0, {}, 0, 0, std::nullopt, std::nullopt, std::nullopt, {}, {}});
             names_.insert(name);
         }
         return *at;
@@ -232,6 +232,88 @@ void addSummary(MonthTally& tally, const ReportSummary& summary, const Gathering
     }
 }
 
+// A grouping's codes from the summary's map, in CodeLabels' order.
+MonthTally::CodeCounts orderedCodes(CodeLabels::Grouping grouping, const ReportSummary::CodeCounts& counts)
+{
+    MonthTally::CodeCounts ordered;
+    ordered.reserve(counts.size());
+    for (const auto& [code, visits] : counts)
+        ordered.push_back({code, visits});
+    std::sort(ordered.begin(), ordered.end(), [grouping](const MonthTally::CodeCount& a, const MonthTally::CodeCount& b) {
+        return CodeLabels::before(grouping, a.code, b.code);
+    });
+    return ordered;
+}
+
+MonthTally::GroupingState groupingStateOf(const ReportSummary& summary, const QString& name)
+{
+    const auto found = summary.groupings.find(name);
+    if (found == summary.groupings.end())
+        return MonthTally::GroupingState::NotInSummary;
+    if (found->second)
+        return MonthTally::GroupingState::Shown;
+    return summary.unmatchedGroupings.contains(name) ? MonthTally::GroupingState::NotMatching
+                                                     : MonthTally::GroupingState::NotHeld;
+}
+
+MonthTally::IndicatorVisits indicatorVisitsOf(const ReportSummary::CodeCounts& motives)
+{
+    MonthTally::IndicatorVisits visits{};
+    for (std::size_t i = 0; i < visits.size(); ++i) {
+        const auto found = motives.find(CodeLabels::indicatorMotives()[i].toString());
+        visits[i] = found == motives.end() ? 0 : found->second;
+    }
+    return visits;
+}
+
+MonthTally::MotiveProfile motiveProfileOf(const MonthTally::CodeCounts& motives)
+{
+    MonthTally::MotiveProfile profile{};
+    for (const MonthTally::CodeCount& motive : motives)
+        profile[static_cast<std::size_t>(CodeLabels::motiveGroupOf(motive.code))] += motive.visits;
+    return profile;
+}
+
+// What a second-version summary adds: units, categories and the groupings it shows,
+// per professional and, summed, per team.
+void addSummaryGroupings(MonthTally& tally, const ReportSummary& summary)
+{
+    for (const CodeLabels::Grouping grouping : CodeLabels::groupings)
+        tally.groupingStates[CodeLabels::indexOf(grouping)] = groupingStateOf(summary, CodeLabels::nameOf(grouping));
+    for (MonthTally::Team& team : tally.teams) {
+        if (summary.units) {
+            const auto unit = summary.units->find(team.name);
+            if (unit != summary.units->end())
+                team.unit = unit->second;
+        }
+        for (const CodeLabels::Grouping grouping : CodeLabels::groupings) {
+            if (!tally.shows(grouping))
+                continue;
+            const auto& counts = *summary.groupings.at(CodeLabels::nameOf(grouping));
+            ReportSummary::CodeCounts teamCounts;
+            for (MonthTally::Professional& professional : team.professionals) {
+                const ReportSummary::CodeCounts own = summaryValue(counts, {team.name, professional.name});
+                for (const auto& [code, visits] : own)
+                    teamCounts[code] += visits;
+                if (grouping == CodeLabels::Grouping::Motive)
+                    professional.indicatorVisits = indicatorVisitsOf(own);
+                professional.groupings[CodeLabels::indexOf(grouping)] = orderedCodes(grouping, own);
+            }
+            if (grouping == CodeLabels::Grouping::Motive)
+                team.indicatorVisits = indicatorVisitsOf(teamCounts);
+            team.groupings[CodeLabels::indexOf(grouping)] = orderedCodes(grouping, teamCounts);
+        }
+        team.motiveProfile = motiveProfileOf(team.groupings[CodeLabels::indexOf(CodeLabels::Grouping::Motive)]);
+        if (summary.categories) {
+            for (MonthTally::Professional& professional : team.professionals) {
+                const auto category = summary.categories->find({team.name, professional.name});
+                if (category != summary.categories->end())
+                    professional.category = category->second;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void MonthTally::Days::add(int day, qint64 value)
@@ -276,8 +358,10 @@ MonthTally::MonthTally(const VisitReport& report, const ReportSummary* summary, 
             professional.weekdaysWithoutVisits = ::weekdaysWithoutVisits(professional.months);
         }
     }
-    if (summary != nullptr)
+    if (summary != nullptr) {
         addSummary(*this, *summary, gathering, narrowing.months);
+        addSummaryGroupings(*this, *summary);
+    }
 
     // A page of a unit or a category still has teams of their own pages.
     const bool named = !name.isEmpty();

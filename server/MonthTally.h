@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/CodeLabels.h"
 #include "server/ReportFilter.h"
 #include "server/ReportSummary.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -41,6 +43,27 @@ public:
     // Months by their first day, in calendar order.
     using Months = std::map<QDate, Days>;
 
+    // The report month's visits by the PEC's groupings, from a second-version summary.
+    struct CodeCount {
+        QString code; // as the summary gives it; empty: none recorded
+        qint64 visits = 0;
+        bool operator==(const CodeCount&) const = default;
+    };
+    // One grouping's codes in CodeLabels' order (the dictionary's, then codes outside
+    // it, then the empty code), as far as the summary names them.
+    using CodeCounts = std::vector<CodeCount>;
+    // Each grouping's, at CodeLabels::indexOf; empty for a grouping not shown.
+    using Groupings = std::array<CodeCounts, CodeLabels::groupingCount>;
+    // The motive profile: the motives named, by CodeLabels::MotiveGroup. A visit of
+    // several motives counts once for each, as in the motive grouping.
+    using MotiveProfile = std::array<qint64, CodeLabels::motiveGroupCount>;
+    // The visits naming each of CodeLabels::indicatorMotives, in its order.
+    using IndicatorVisits = std::array<qint64, CodeLabels::indicatorMotiveCount>;
+    // Whether the page shows a grouping, and why not: no summary or a first-version one
+    // (nothing said), the database does not hold it, or its counts did not add up to
+    // the report's visits (SummaryFileReader::setAsideUnmatchedGroupings).
+    enum class GroupingState { NotInSummary, Shown, NotHeld, NotMatching };
+
     struct Professional {
         QString name;
         qint64 total = 0;
@@ -52,6 +75,12 @@ public:
         // does not name, identified visits likewise.
         std::optional<ReportSummary::Outcomes> outcomes;
         std::optional<qint64> identified;
+        // From a second-version summary: the occupation (CBO) most of the month's
+        // visits were recorded under, when the summary holds it, and the groupings
+        // shown, a professional it does not name having none of their codes.
+        std::optional<QString> category;
+        Groupings groupings;
+        IndicatorVisits indicatorVisits{}; // zero unless the motive is shown
     };
 
     // A month of the series (the last 12, or as many as the filter's months), as a
@@ -88,6 +117,12 @@ public:
         Months months;                           // the team's visits per day
         int daysWithVisits = 0;
         std::optional<Series> series; // with a summary
+        // From a second-version summary: the team's health unit, when it holds it; the
+        // groupings shown, its professionals' summed, and what its motives add up to.
+        std::optional<ReportSummary::Unit> unit;
+        Groupings groupings;
+        MotiveProfile motiveProfile{};
+        IndicatorVisits indicatorVisits{};
     };
 
     // What the page links, and what a narrowed page shows.
@@ -138,6 +173,18 @@ public:
     // them: what the page can be filtered by. Empty without a summary that holds them.
     std::vector<ReportSummary::Unit> units;
     std::vector<ProfessionalCategory::Kind> categories;
+    // Each grouping's, at CodeLabels::indexOf.
+    std::array<GroupingState, CodeLabels::groupingCount> groupingStates{};
+    bool shows(CodeLabels::Grouping grouping) const
+    {
+        return groupingStates[CodeLabels::indexOf(grouping)] == GroupingState::Shown;
+    }
+    // Whether the summary spoke of groupings at all (a second-version summary).
+    bool hasGroupings() const
+    {
+        return std::any_of(groupingStates.begin(), groupingStates.end(),
+                           [](GroupingState state) { return state != GroupingState::NotInSummary; });
+    }
     // The summary's note, when there is no summary to show (empty: nothing is said).
     QString summaryNote;
     QDateTime received;

@@ -135,6 +135,7 @@ PageSummary summaryFor(const ReportStore& store, const QString& name, const Visi
     if (!SummaryFileReader::matches(std::get<ReportSummary>(read), report))
         return {std::nullopt, QStringLiteral("O resumo enviado com este relatório não confere com ele e foi deixado "
                                              "de lado.")};
+    SummaryFileReader::setAsideUnmatchedGroupings(std::get<ReportSummary>(read), report);
     return {std::move(std::get<ReportSummary>(read)), QString()};
 }
 

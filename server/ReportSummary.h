@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -56,4 +57,8 @@ struct ReportSummary {
     // hold is there as nullopt.
     using CodeCounts = std::map<QString, qint64>;
     std::map<QString, std::optional<std::map<Who, CodeCounts>>> groupings;
+    // The groupings of groupings set to nullopt because their counts did not add up to
+    // the report's visits (SummaryFileReader::setAsideUnmatchedGroupings), not because
+    // the database did not hold them.
+    std::set<QString> unmatchedGroupings;
 };

@@ -2,11 +2,13 @@
 
 #include "common/ReportFileLayout.h"
 #include "common/SummaryFileLayout.h"
+#include "server/CodeLabels.h"
 #include "server/ReportFileReader.h"
 
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -35,34 +37,62 @@ QStringList fieldsOf(const QString& line)
     return line.split(ReportFileLayout::fieldSeparator);
 }
 
-// Reads the lines after the series' months into a summary.
-class Body {
+// Whether text is count ASCII digits.
+bool isDigitRun(QStringView text, qsizetype count)
+{
+    return text.size() == count
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// A fact given line by line or said to be unavailable, never both: how far it was given.
+struct FactLines {
+    qsizetype lines = 0;
+    bool unavailable = false;
+
+    // Takes its unavailable line; false when it was given or said so already.
+    bool takeUnavailable()
+    {
+        if (lines > 0 || unavailable)
+            return false;
+        unavailable = true;
+        return true;
+    }
+};
+
+// The parts of a summary's body, in the order of their lines (SummaryFileLayout.h).
+enum class SummaryPart { Unit, Category, Outcome, Identified, Grouping, Series };
+
+// Reads the lines after the series' months into a summary. A second-version body
+// comes in the layout's order of parts; a first-version one has no units, categories
+// or groupings and, as it always has, its parts in any order.
+class SummaryBody {
 public:
-    explicit Body(ReportSummary& summary) : summary_(summary) {}
+    SummaryBody(ReportSummary& summary, bool secondVersion) : summary_(summary), secondVersion_(secondVersion) {}
 
     // Takes one line's fields; the reason it cannot, or an empty text.
     QString take(const QStringList& fields)
     {
-        const QString& kind = fields.front();
-        if (kind == latin1(SummaryFileLayout::outcomeKind) && fields.size() == 7)
+        const std::optional<SummaryPart> part = partOf(fields);
+        if (!part)
+            return QStringLiteral("linha de tipo desconhecido");
+        if (!secondVersion_ && *part != SummaryPart::Outcome && *part != SummaryPart::Identified && *part != SummaryPart::Series)
+            return QStringLiteral("linha que a versão 1 do resumo não tem");
+        if (secondVersion_ && *part < last_)
+            return QStringLiteral("linha fora de ordem");
+        last_ = *part;
+        switch (*part) {
+        case SummaryPart::Unit:
+            return unit(fields);
+        case SummaryPart::Category:
+            return category(fields);
+        case SummaryPart::Outcome:
             return outcome(fields);
-        if (kind == latin1(SummaryFileLayout::identifiedKind) && fields.size() == 4)
+        case SummaryPart::Identified:
             return identified(fields);
-        if (kind == latin1(SummaryFileLayout::seriesKind) && fields.size() == 5)
+        case SummaryPart::Grouping:
+            return grouping(fields);
+        case SummaryPart::Series:
             return series(fields);
-        if (kind == latin1(SummaryFileLayout::outcomeUnavailableKind) && fields.size() == 1) {
-            if (outcomeLines_ > 0 || outcomeUnavailable_)
-                return QStringLiteral("desfechos dados e indisponíveis");
-            outcomeUnavailable_ = true;
-            summary_.outcomes.reset();
-            return QString();
-        }
-        if (kind == latin1(SummaryFileLayout::identifiedUnavailableKind) && fields.size() == 1) {
-            if (identifiedLines_ > 0 || identifiedUnavailable_)
-                return QStringLiteral("cidadãos identificados dados e indisponíveis");
-            identifiedUnavailable_ = true;
-            summary_.identified.reset();
-            return QString();
         }
         return QStringLiteral("linha de tipo desconhecido");
     }
@@ -75,10 +105,88 @@ public:
     }
 
 private:
+    // The part a line belongs to, by its kind and number of fields; nullopt: none.
+    static std::optional<SummaryPart> partOf(const QStringList& fields)
+    {
+        const struct {
+            const char* kind;
+            qsizetype fields;
+            SummaryPart part;
+        } kinds[] = {
+            {SummaryFileLayout::unitKind, 4, SummaryPart::Unit},
+            {SummaryFileLayout::unitUnavailableKind, 1, SummaryPart::Unit},
+            {SummaryFileLayout::categoryKind, 4, SummaryPart::Category},
+            {SummaryFileLayout::categoryUnavailableKind, 1, SummaryPart::Category},
+            {SummaryFileLayout::outcomeKind, 7, SummaryPart::Outcome},
+            {SummaryFileLayout::outcomeUnavailableKind, 1, SummaryPart::Outcome},
+            {SummaryFileLayout::identifiedKind, 4, SummaryPart::Identified},
+            {SummaryFileLayout::identifiedUnavailableKind, 1, SummaryPart::Identified},
+            {SummaryFileLayout::groupingKind, 6, SummaryPart::Grouping},
+            {SummaryFileLayout::groupingUnavailableKind, 2, SummaryPart::Grouping},
+            {SummaryFileLayout::seriesKind, 5, SummaryPart::Series},
+        };
+        for (const auto& k : kinds) {
+            if (fields.front() == latin1(k.kind) && fields.size() == k.fields)
+                return k.part;
+        }
+        return std::nullopt;
+    }
+
+    static bool isUnavailableLine(const QStringList& fields, const char* unavailableKind)
+    {
+        return fields.front() == latin1(unavailableKind);
+    }
+
+    QString unit(const QStringList& fields)
+    {
+        const QString clash = QStringLiteral("unidades dadas e indisponíveis");
+        if (isUnavailableLine(fields, SummaryFileLayout::unitUnavailableKind)) {
+            if (!units_.takeUnavailable())
+                return clash;
+            summary_.units.reset();
+            return QString();
+        }
+        if (units_.unavailable)
+            return clash;
+        // A CNES is seven digits; a unit without a name is none the writer holds.
+        if (!isDigitRun(fields[2], 7) || fields[3].isEmpty())
+            return QStringLiteral("unidade inválida");
+        if (!summary_.units->emplace(fields[1], ReportSummary::Unit{fields[2], fields[3]}).second)
+            return QStringLiteral("equipe repetida");
+        ++units_.lines;
+        return QString();
+    }
+
+    QString category(const QStringList& fields)
+    {
+        const QString clash = QStringLiteral("categorias dadas e indisponíveis");
+        if (isUnavailableLine(fields, SummaryFileLayout::categoryUnavailableKind)) {
+            if (!categories_.takeUnavailable())
+                return clash;
+            summary_.categories.reset();
+            return QString();
+        }
+        if (categories_.unavailable)
+            return clash;
+        if (!isDigitRun(fields[3], 6))
+            return QStringLiteral("CBO inválido");
+        if (!summary_.categories->emplace(ReportSummary::Who{fields[1], fields[2]}, fields[3]).second)
+            return QStringLiteral("equipe e profissional repetidos");
+        ++categories_.lines;
+        return QString();
+    }
+
     QString outcome(const QStringList& fields)
     {
-        if (outcomeUnavailable_)
-            return QStringLiteral("desfechos dados e indisponíveis");
+        const QString clash = QStringLiteral("desfechos dados e indisponíveis");
+        if (isUnavailableLine(fields, SummaryFileLayout::outcomeUnavailableKind)) {
+            if (!outcomes_.takeUnavailable())
+                return clash;
+            summary_.outcomes.reset();
+            return QString();
+        }
+        if (outcomes_.unavailable)
+            return clash;
         ReportSummary::Outcomes counts;
         qint64* const targets[] = {&counts.done, &counts.refused, &counts.absent, &counts.unknown};
         for (int i = 0; i < 4; ++i) {
@@ -89,20 +197,57 @@ private:
         }
         if (!summary_.outcomes->emplace(ReportSummary::Who{fields[1], fields[2]}, counts).second)
             return QStringLiteral("equipe e profissional repetidos");
-        ++outcomeLines_;
+        ++outcomes_.lines;
         return QString();
     }
 
     QString identified(const QStringList& fields)
     {
-        if (identifiedUnavailable_)
-            return QStringLiteral("cidadãos identificados dados e indisponíveis");
+        const QString clash = QStringLiteral("cidadãos identificados dados e indisponíveis");
+        if (isUnavailableLine(fields, SummaryFileLayout::identifiedUnavailableKind)) {
+            if (!identified_.takeUnavailable())
+                return clash;
+            summary_.identified.reset();
+            return QString();
+        }
+        if (identified_.unavailable)
+            return clash;
         const std::optional<qint64> value = ReportFileReader::readCount(fields[3]);
         if (!value)
             return QStringLiteral("número inválido");
         if (!summary_.identified->emplace(ReportSummary::Who{fields[1], fields[2]}, *value).second)
             return QStringLiteral("equipe e profissional repetidos");
-        ++identifiedLines_;
+        ++identified_.lines;
+        return QString();
+    }
+
+    // A grouping's line or its absence; each grouping is held, empty, until then.
+    QString grouping(const QStringList& fields)
+    {
+        const std::optional<CodeLabels::Grouping> named = CodeLabels::groupingNamed(fields[1]);
+        if (!named)
+            return QStringLiteral("agrupamento desconhecido");
+        FactLines& given = groupings_[CodeLabels::indexOf(*named)];
+        std::optional<std::map<ReportSummary::Who, ReportSummary::CodeCounts>>& held = summary_.groupings[fields[1]];
+        const QString clash = QStringLiteral("agrupamento dado e indisponível");
+        if (isUnavailableLine(fields, SummaryFileLayout::groupingUnavailableKind)) {
+            if (!given.takeUnavailable())
+                return clash;
+            held.reset();
+            return QString();
+        }
+        if (given.unavailable)
+            return clash;
+        // The writer trims the codes it keeps as the database holds them.
+        const QString& code = fields[4];
+        if (code != code.trimmed())
+            return QStringLiteral("código inválido");
+        const std::optional<qint64> value = ReportFileReader::readCount(fields[5]);
+        if (!value)
+            return QStringLiteral("número inválido");
+        if (!(*held)[ReportSummary::Who{fields[2], fields[3]}].emplace(code, *value).second)
+            return QStringLiteral("equipe, profissional e código repetidos");
+        ++given.lines;
         return QString();
     }
 
@@ -126,14 +271,17 @@ private:
     }
 
     ReportSummary& summary_;
-    qsizetype outcomeLines_ = 0;
-    qsizetype identifiedLines_ = 0;
-    bool outcomeUnavailable_ = false;
-    bool identifiedUnavailable_ = false;
+    const bool secondVersion_;
+    SummaryPart last_ = SummaryPart::Unit;
+    FactLines units_;
+    FactLines categories_;
+    FactLines outcomes_;
+    FactLines identified_;
+    std::array<FactLines, CodeLabels::groupingCount> groupings_{};
 };
 
 // The lines of the file without their line ends, or why they are not a summary's.
-std::variant<QStringList, QString> linesOf(QByteArrayView bytes)
+std::variant<QStringList, QString> summaryLinesOf(QByteArrayView bytes)
 {
     if (bytes.size() > SummaryFileLayout::maxFileBytes)
         return QStringLiteral("arquivo grande demais");
@@ -157,7 +305,7 @@ std::variant<QStringList, QString> linesOf(QByteArrayView bytes)
 
 std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView bytes)
 {
-    std::variant<QStringList, QString> split = linesOf(bytes);
+    std::variant<QStringList, QString> split = summaryLinesOf(bytes);
     if (const QString* reason = std::get_if<QString>(&split))
         return *reason;
     const QStringList& lines = std::get<QStringList>(split);
@@ -168,7 +316,8 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     const QStringList format = fieldsOf(lines.front());
     if (format.size() != 2 || format[0] != latin1(SummaryFileLayout::formatKind))
         return QStringLiteral("não é um resumo de relatório");
-    if (format[1] != latin1(SummaryFileLayout::firstFormatVersion))
+    const bool secondVersion = format[1] == latin1(SummaryFileLayout::formatVersion);
+    if (!secondVersion && format[1] != latin1(SummaryFileLayout::firstFormatVersion))
         return QStringLiteral("versão %1 do resumo, que este servidor não lê").arg(format[1].left(16));
 
     ReportSummary summary;
@@ -193,10 +342,17 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
         summary.months.push_back({expected, fields[2] == latin1(SummaryFileLayout::warehouseSource)});
     }
 
-    // Until their lines or their absence say otherwise, both facts are held, empty.
+    // Until their lines or their absence say otherwise, the version's facts are held,
+    // empty.
     summary.outcomes.emplace();
     summary.identified.emplace();
-    Body body(summary);
+    if (secondVersion) {
+        summary.units.emplace();
+        summary.categories.emplace();
+        for (const CodeLabels::Grouping grouping : CodeLabels::groupings)
+            summary.groupings[CodeLabels::nameOf(grouping)].emplace();
+    }
+    SummaryBody body(summary, secondVersion);
     const qsizetype endLine = lines.size() - 1;
     for (qsizetype i = bodyLine; i < endLine; ++i) {
         const QString reason = body.take(fieldsOf(lines[i]));
@@ -210,23 +366,37 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     return summary;
 }
 
-bool SummaryFileReader::matches(const ReportSummary& summary, const VisitReport& report)
+namespace {
+
+// The report's visits per team and professional, those of no visit left out; nullopt
+// when a count lies outside month.
+std::optional<std::map<ReportSummary::Who, qint64>> summaryMonthTotals(const VisitReport& report, const QDate& month)
 {
-    // Counts of no visit say nothing either way.
     std::map<ReportSummary::Who, qint64> totals;
     for (const VisitCount& count : report.counts) {
         if (count.visits == 0)
             continue;
-        if (QDate(count.date.year(), count.date.month(), 1) != summary.month)
-            return false;
+        if (QDate(count.date.year(), count.date.month(), 1) != month)
+            return std::nullopt;
         totals[{count.team, count.professional}] += count.visits;
     }
+    return totals;
+}
+
+} // namespace
+
+bool SummaryFileReader::matches(const ReportSummary& summary, const VisitReport& report)
+{
+    // Counts of no visit say nothing either way.
+    const std::optional<std::map<ReportSummary::Who, qint64>> totals = summaryMonthTotals(report, summary.month);
+    if (!totals)
+        return false;
     std::map<ReportSummary::Who, qint64> seriesTotals;
     for (const auto& [who, counts] : summary.series) {
         if (counts.back() != 0)
             seriesTotals[who] = counts.back();
     }
-    if (seriesTotals != totals)
+    if (seriesTotals != *totals)
         return false;
     if (summary.outcomes) {
         std::map<ReportSummary::Who, qint64> outcomeTotals;
@@ -234,15 +404,35 @@ bool SummaryFileReader::matches(const ReportSummary& summary, const VisitReport&
             if (outcome.total() != 0)
                 outcomeTotals[who] = outcome.total();
         }
-        if (outcomeTotals != totals)
+        if (outcomeTotals != *totals)
             return false;
     }
     if (summary.identified) {
         for (const auto& [who, visits] : *summary.identified) {
-            const auto total = totals.find(who);
-            if (total == totals.end() || visits > total->second)
+            const auto total = totals->find(who);
+            if (total == totals->end() || visits > total->second)
                 return false;
         }
     }
     return true;
+}
+
+void SummaryFileReader::setAsideUnmatchedGroupings(ReportSummary& summary, const VisitReport& report)
+{
+    const std::optional<std::map<ReportSummary::Who, qint64>> totals = summaryMonthTotals(report, summary.month);
+    const QString motive = QString::fromLatin1(SummaryFileLayout::motiveGrouping);
+    for (auto& [name, counts] : summary.groupings) {
+        if (!counts || name == motive)
+            continue;
+        std::map<ReportSummary::Who, qint64> groupingTotals;
+        for (const auto& [who, codes] : *counts) {
+            for (const auto& [code, visits] : codes)
+                groupingTotals[who] += visits;
+        }
+        std::erase_if(groupingTotals, [](const auto& entry) { return entry.second == 0; });
+        if (!totals || groupingTotals != *totals) {
+            counts.reset();
+            summary.unmatchedGroupings.insert(name);
+        }
+    }
 }

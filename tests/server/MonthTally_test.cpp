@@ -388,4 +388,161 @@ TEST(MonthTallyTest, AManyTeamedWholeReportIsAnOverviewAndANamedPageLinksItsView
     }
 }
 
+// A March 2018 report of two teams in two units, with a second-version summary: ANA
+// (community health agent) and BIA (endemic-disease agent) of ESF CENTRO, CID (another
+// occupation) of ESF VILA; a professional of another team the report does not show.
+struct SecondVersion {
+    VisitReport report;
+    ReportSummary summary;
+
+    SecondVersion()
+    {
+        report.counts = {visit("ESF CENTRO", "ANA", QDate(2018, 3, 5), 3), visit("ESF CENTRO", "BIA", QDate(2018, 3, 6), 2),
+                         visit("ESF VILA", "CID", QDate(2018, 3, 7), 4)};
+        summary.month = QDate(2018, 3, 1);
+        summary.units.emplace();
+        (*summary.units)[QStringLiteral("ESF CENTRO")] = {QStringLiteral("2345678"), QStringLiteral("UBS CENTRO")};
+        (*summary.units)[QStringLiteral("ESF VILA")] = {QStringLiteral("7654321"), QStringLiteral("UBS VILA")};
+        summary.categories.emplace();
+        (*summary.categories)[who("ESF CENTRO", "ANA")] = QStringLiteral("515105");
+        (*summary.categories)[who("ESF CENTRO", "BIA")] = QStringLiteral("515140");
+        for (const CodeLabels::Grouping grouping : CodeLabels::groupings)
+            summary.groupings[CodeLabels::nameOf(grouping)].emplace();
+        give("turno", "ESF CENTRO", "ANA", {{"1", 2}, {"", 1}});
+        give("turno", "ESF CENTRO", "BIA", {{"2", 1}, {"1", 1}});
+        give("turno", "ESF VILA", "CID", {{"3", 4}});
+        give("turno", "ESF OUTRA", "DANI", {{"1", 9}});
+        // A visit of ANA's names two motives, one none; CID's name codes the
+        // dictionary lacks.
+        give("motivo", "ESF CENTRO", "ANA", {{"5", 1}, {"11", 1}, {"35", 1}, {"", 1}});
+        give("motivo", "ESF CENTRO", "BIA", {{"7", 1}, {"8", 2}, {"38", 1}, {"29", 1}});
+        give("motivo", "ESF VILA", "CID", {{"12", 3}, {"77", 1}, {"2", 1}, {"1", 1}});
+    }
+
+    static ReportSummary::Who who(const char* team, const char* professional)
+    {
+        return {QString::fromUtf8(team), QString::fromUtf8(professional)};
+    }
+
+    void give(const char* grouping, const char* team, const char* professional,
+              std::initializer_list<std::pair<const char*, qint64>> codes)
+    {
+        ReportSummary::CodeCounts& counts = (*summary.groupings[QString::fromUtf8(grouping)])[who(team, professional)];
+        for (const auto& [code, visits] : codes)
+            counts[QString::fromUtf8(code)] = visits;
+    }
+};
+
+std::vector<std::pair<QString, qint64>> pairsOf(const MonthTally::CodeCounts& counts)
+{
+    std::vector<std::pair<QString, qint64>> pairs;
+    for (const MonthTally::CodeCount& count : counts)
+        pairs.emplace_back(count.code, count.visits);
+    return pairs;
+}
+
+TEST(MonthTallyTest, GroupsEachTeamsAndProfessionalsVisitsFromTheSummary)
+{
+    const SecondVersion march;
+    const MonthTally tally(march.report, &march.summary);
+    const auto shift = CodeLabels::indexOf(CodeLabels::Grouping::Shift);
+    const auto motive = CodeLabels::indexOf(CodeLabels::Grouping::Motive);
+    using Pairs = std::vector<std::pair<QString, qint64>>;
+
+    const MonthTally::Team& centre = tally.teams.at(0);
+    EXPECT_EQ(pairsOf(centre.groupings[shift]), (Pairs{{"1", 3}, {"2", 1}, {"", 1}}))
+        << "its professionals' summed, the empty code last";
+    EXPECT_EQ(pairsOf(centre.professionals.at(1).groupings[shift]), (Pairs{{"1", 1}, {"2", 1}}));
+    EXPECT_EQ(pairsOf(tally.teams.at(1).groupings[shift]), (Pairs{{"3", 4}})) << "not the team the report lacks";
+    EXPECT_TRUE(centre.groupings[CodeLabels::indexOf(CodeLabels::Grouping::Property)].empty())
+        << "held, without a line";
+
+    // The motive profile counts each motive a visit names.
+    MonthTally::MotiveProfile profile{};
+    profile[std::size_t(CodeLabels::MotiveGroup::General)] = 1;
+    profile[std::size_t(CodeLabels::MotiveGroup::FollowUp)] = 6;
+    profile[std::size_t(CodeLabels::MotiveGroup::VectorControl)] = 1;
+    profile[std::size_t(CodeLabels::MotiveGroup::Unstated)] = 1;
+    EXPECT_EQ(centre.motiveProfile, profile);
+    MonthTally::MotiveProfile village{};
+    village[std::size_t(CodeLabels::MotiveGroup::General)] = 1;
+    village[std::size_t(CodeLabels::MotiveGroup::ActiveSearch)] = 1;
+    village[std::size_t(CodeLabels::MotiveGroup::FollowUp)] = 3;
+    village[std::size_t(CodeLabels::MotiveGroup::Other)] = 1;
+    EXPECT_EQ(tally.teams.at(1).motiveProfile, village) << "a code outside the dictionary is another motive";
+    EXPECT_EQ(pairsOf(tally.teams.at(1).groupings[motive]), (Pairs{{"1", 1}, {"2", 1}, {"12", 3}, {"77", 1}}));
+
+    // Newborn, child, pregnant, puerperal, diabetes, hypertension, elderly.
+    EXPECT_EQ(centre.professionals.at(0).indicatorVisits, (MonthTally::IndicatorVisits{0, 0, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(centre.professionals.at(1).indicatorVisits, (MonthTally::IndicatorVisits{1, 2, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(centre.indicatorVisits, (MonthTally::IndicatorVisits{1, 2, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(tally.teams.at(1).indicatorVisits, (MonthTally::IndicatorVisits{0, 0, 0, 0, 3, 0, 0}));
+
+    ASSERT_TRUE(centre.unit.has_value());
+    EXPECT_EQ(centre.unit->cnes, QStringLiteral("2345678"));
+    EXPECT_EQ(centre.professionals.at(1).category, QStringLiteral("515140"));
+    EXPECT_FALSE(tally.teams.at(1).professionals.at(0).category.has_value()) << "the summary names no category";
+}
+
+// Codes in the dictionary's order, codes it lacks after them by their text, the empty
+// code last.
+TEST(MonthTallyTest, OrdersEachGroupingsCodesAsTheDictionaryDoes)
+{
+    using Grouping = CodeLabels::Grouping;
+    const struct {
+        Grouping grouping;
+        const char* layoutName;
+        std::vector<const char*> given;
+        std::vector<QString> shown;
+    } cases[] = {
+        {Grouping::Shift, "turno", {"", "3", "1"}, {"1", "3", ""}},
+        {Grouping::Property, "imovel", {"99", "14", "2", "", "100", "10", "1"}, {"1", "2", "10", "99", "100", "14", ""}},
+        {Grouping::Age, "faixa-etaria", {"80", "5", "0", "10", "1"}, {"0", "1", "5", "10", "80"}},
+        {Grouping::Sex, "sexo", {"I", "F", "M", ""}, {"M", "F", "I", ""}},
+        {Grouping::Shared, "compartilhada", {"0", "1"}, {"1", "0"}},
+        {Grouping::Motive, "motivo", {"28", "38", "5", "1", "29", "26", "34"}, {"1", "29", "5", "38", "26", "34", "28"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layoutName);
+        EXPECT_EQ(CodeLabels::nameOf(c.grouping), QString::fromUtf8(c.layoutName));
+        SecondVersion march;
+        auto& counts = (*march.summary.groupings[CodeLabels::nameOf(c.grouping)])[SecondVersion::who("ESF CENTRO", "ANA")];
+        counts.clear();
+        for (const char* code : c.given)
+            counts[QString::fromUtf8(code)] = 1;
+        const MonthTally tally(march.report, &march.summary);
+        std::vector<QString> shown;
+        for (const MonthTally::CodeCount& count :
+             tally.teams.at(0).professionals.at(0).groupings[CodeLabels::indexOf(c.grouping)])
+            shown.push_back(count.code);
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST(MonthTallyTest, SaysWhyAGroupingIsNotShown)
+{
+    using State = MonthTally::GroupingState;
+    const auto stateOfShift = [](const ReportSummary* summary) {
+        const SecondVersion march;
+        return MonthTally(march.report, summary).groupingStates[CodeLabels::indexOf(CodeLabels::Grouping::Shift)];
+    };
+    SecondVersion shown;
+    EXPECT_EQ(stateOfShift(&shown.summary), State::Shown);
+    SecondVersion notHeld;
+    notHeld.summary.groupings[QStringLiteral("turno")].reset();
+    EXPECT_EQ(stateOfShift(&notHeld.summary), State::NotHeld);
+    SecondVersion unmatched;
+    unmatched.summary.groupings[QStringLiteral("turno")].reset();
+    unmatched.summary.unmatchedGroupings.insert(QStringLiteral("turno"));
+    EXPECT_EQ(stateOfShift(&unmatched.summary), State::NotMatching);
+    const June firstVersion;
+    EXPECT_EQ(stateOfShift(&firstVersion.summary), State::NotInSummary);
+    EXPECT_EQ(stateOfShift(nullptr), State::NotInSummary);
+
+    const MonthTally notHeldTally(notHeld.report, &notHeld.summary);
+    EXPECT_TRUE(notHeldTally.hasGroupings());
+    EXPECT_TRUE(notHeldTally.teams.at(0).groupings[CodeLabels::indexOf(CodeLabels::Grouping::Shift)].empty());
+    EXPECT_FALSE(MonthTally(firstVersion.report, &firstVersion.summary).hasGroupings());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -27,12 +28,18 @@ std::string seriesMonthLines()
 }
 
 const std::string summaryHead = "quorvel-resumo;1\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
+const std::string secondHead = "quorvel-resumo;2\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
 
-// A whole summary of summaryHead and body, ended as the program ends one.
-std::string wholeSummary(const std::string& body)
+// A whole summary of head and body, ended as the program ends one.
+std::string wholeSummary(const std::string& body, const std::string& head = summaryHead)
 {
-    const qsizetype lines = QByteArray::fromStdString(summaryHead + body).count("\r\n");
-    return summaryHead + body + "fim;" + std::to_string(lines) + "\r\n";
+    const qsizetype lines = QByteArray::fromStdString(head + body).count("\r\n");
+    return head + body + "fim;" + std::to_string(lines) + "\r\n";
+}
+
+std::string wholeSecond(const std::string& body)
+{
+    return wholeSummary(body, secondHead);
 }
 
 std::variant<ReportSummary, QString> readSummary(const std::string& bytes)
@@ -63,6 +70,59 @@ TEST(SummaryFileReader, ReadsWhatTheProgramWrites)
     EXPECT_EQ(summary.identified->at(ana), 5);
     EXPECT_EQ(summary.series.at(ana), (std::vector<qint64>{9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6}));
     EXPECT_EQ(summary.series.at({QStringLiteral("EQUIPE ÁGUA"), QStringLiteral("JOÃO")})[10], 4);
+    // The first version has none of the second's facts, not even as unavailable.
+    EXPECT_FALSE(summary.units.has_value());
+    EXPECT_FALSE(summary.categories.has_value());
+    EXPECT_TRUE(summary.groupings.empty());
+}
+
+TEST(SummaryFileReader, ReadsTheSecondVersionsUnitsCategoriesAndGroupings)
+{
+    const std::variant<ReportSummary, QString> result = readSummary(
+        wholeSecond("unidade;E;2345678;UBS CENTRO\r\n"
+                    "unidade;F;0012345;UBS VILA\r\n"
+                    "categoria;E;ANA;515105\r\n"
+                    "categoria;F;BIA;322255\r\n"
+                    "desfecho;E;ANA;3;0;0;0\r\n"
+                    "agrupamento;turno;E;ANA;1;2\r\n"
+                    "agrupamento;turno;E;ANA;;1\r\n"
+                    "agrupamento-indisponivel;imovel\r\n"
+                    "agrupamento;sexo;E;ANA;X9;3\r\n"
+                    // One visit of two motives, another of none.
+                    "agrupamento;motivo;E;ANA;5;1\r\n"
+                    "agrupamento;motivo;E;ANA;11;1\r\n"
+                    "agrupamento;motivo;E;ANA;;1\r\n"
+                    "serie;2018-03;E;ANA;3\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(result)) << std::get<QString>(result).toStdString();
+    const ReportSummary& summary = std::get<ReportSummary>(result);
+    const ReportSummary::Who ana{QStringLiteral("E"), QStringLiteral("ANA")};
+    ASSERT_TRUE(summary.units.has_value());
+    EXPECT_EQ(summary.units->at(QStringLiteral("F")).cnes, QStringLiteral("0012345"));
+    EXPECT_EQ(summary.units->at(QStringLiteral("E")).name, QStringLiteral("UBS CENTRO"));
+    ASSERT_TRUE(summary.categories.has_value());
+    EXPECT_EQ(summary.categories->at({QStringLiteral("F"), QStringLiteral("BIA")}), QStringLiteral("322255"));
+
+    // Every grouping is there: given, unavailable, or given with no line at all.
+    ASSERT_EQ(summary.groupings.size(), 6U);
+    const auto& shift = summary.groupings.at(QStringLiteral("turno"));
+    ASSERT_TRUE(shift.has_value());
+    EXPECT_EQ(shift->at(ana), (ReportSummary::CodeCounts{{QString(), 1}, {QStringLiteral("1"), 2}}));
+    EXPECT_FALSE(summary.groupings.at(QStringLiteral("imovel")).has_value());
+    ASSERT_TRUE(summary.groupings.at(QStringLiteral("faixa-etaria")).has_value());
+    EXPECT_TRUE(summary.groupings.at(QStringLiteral("faixa-etaria"))->empty());
+    EXPECT_EQ(summary.groupings.at(QStringLiteral("sexo"))->at(ana).at(QStringLiteral("X9")), 3)
+        << "a code the dictionary does not have is kept";
+    EXPECT_EQ(summary.groupings.at(QStringLiteral("motivo"))->at(ana).size(), 3U);
+    EXPECT_TRUE(summary.unmatchedGroupings.empty());
+}
+
+TEST(SummaryFileReader, TheSecondVersionsFactsTheDatabaseDidNotHoldAreAbsent)
+{
+    const std::variant<ReportSummary, QString> result
+        = readSummary(wholeSecond("unidade-indisponivel\r\ncategoria-indisponivel\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(result)) << std::get<QString>(result).toStdString();
+    EXPECT_FALSE(std::get<ReportSummary>(result).units.has_value());
+    EXPECT_FALSE(std::get<ReportSummary>(result).categories.has_value());
 }
 
 TEST(SummaryFileReader, AFactTheDatabaseDidNotHoldIsAbsentNotZero)
@@ -98,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"Empty", "", "arquivo incompleto"},
         Refusal{"AReportInstead", "05/03/2018;EQUIPE;ANA;3\r\n", "não é um resumo de relatório"},
-        Refusal{"ALaterVersion", "quorvel-resumo;2\r\n", "versão 2 do resumo, que este servidor não lê"},
+        Refusal{"ALaterVersion", "quorvel-resumo;3\r\n", "versão 3 do resumo, que este servidor não lê"},
         Refusal{"CutShort", wholeSummary("serie;2018-03;E;A;1\r\n").substr(0, summaryHead.size() + 10), "arquivo incompleto"},
         Refusal{"NoEndLine", summaryHead + "serie;2018-03;E;A;1\r\n", "linha 15: fim ausente ou que não confere"},
         Refusal{"AnEndThatMiscounts", summaryHead + "serie;2018-03;E;A;1\r\nfim;3\r\n",
@@ -119,6 +179,48 @@ INSTANTIATE_TEST_SUITE_P(
                 "linha 16: equipe, profissional e mês repetidos"},
         Refusal{"OutcomesGivenAndUnavailable", wholeSummary("desfecho;E;A;1;0;0;0\r\ndesfecho-indisponivel\r\n"),
                 "linha 16: desfechos dados e indisponíveis"},
+        Refusal{"AFirstVersionWithAUnit", wholeSummary("unidade;E;2345678;UBS\r\n"),
+                "linha 15: linha que a versão 1 do resumo não tem"},
+        Refusal{"AFirstVersionWithAGrouping", wholeSummary("agrupamento;turno;E;A;1;1\r\n"),
+                "linha 15: linha que a versão 1 do resumo não tem"},
+        Refusal{"AFirstVersionWithAnUnavailableGrouping", wholeSummary("agrupamento-indisponivel;turno\r\n"),
+                "linha 15: linha que a versão 1 do resumo não tem"},
+        Refusal{"AnUnknownGrouping", wholeSecond("agrupamento;cor;E;A;1;1\r\n"), "linha 15: agrupamento desconhecido"},
+        Refusal{"AnUnknownGroupingUnavailable", wholeSecond("agrupamento-indisponivel;Turno\r\n"),
+                "linha 15: agrupamento desconhecido"},
+        Refusal{"AGroupingGivenAndUnavailable",
+                wholeSecond("agrupamento;turno;E;A;1;1\r\nagrupamento-indisponivel;turno\r\n"),
+                "linha 16: agrupamento dado e indisponível"},
+        Refusal{"AGroupingUnavailableThenGiven",
+                wholeSecond("agrupamento-indisponivel;sexo\r\nagrupamento;sexo;E;A;F;1\r\n"),
+                "linha 16: agrupamento dado e indisponível"},
+        Refusal{"AGroupingUnavailableTwice",
+                wholeSecond("agrupamento-indisponivel;sexo\r\nagrupamento-indisponivel;sexo\r\n"),
+                "linha 16: agrupamento dado e indisponível"},
+        Refusal{"ACodeTwice", wholeSecond("agrupamento;motivo;E;A;5;1\r\nagrupamento;motivo;E;A;5;2\r\n"),
+                "linha 16: equipe, profissional e código repetidos"},
+        Refusal{"AGroupingCountThatDoesNotRead", wholeSecond("agrupamento;turno;E;A;1;x\r\n"),
+                "linha 15: número inválido"},
+        Refusal{"AnUntrimmedCode", wholeSecond("agrupamento;turno;E;A; 1;1\r\n"), "linha 15: código inválido"},
+        Refusal{"AGroupingLineShort", wholeSecond("agrupamento;turno;E;A;1\r\n"),
+                "linha 15: linha de tipo desconhecido"},
+        Refusal{"AUnitTwice", wholeSecond("unidade;E;2345678;UBS\r\nunidade;E;2345679;UBS 2\r\n"),
+                "linha 16: equipe repetida"},
+        Refusal{"ACnesOfSixDigits", wholeSecond("unidade;E;234567;UBS\r\n"), "linha 15: unidade inválida"},
+        Refusal{"AUnitWithoutAName", wholeSecond("unidade;E;2345678;\r\n"), "linha 15: unidade inválida"},
+        Refusal{"UnitsGivenAndUnavailable", wholeSecond("unidade;E;2345678;UBS\r\nunidade-indisponivel\r\n"),
+                "linha 16: unidades dadas e indisponíveis"},
+        Refusal{"ACboThatIsNoCode", wholeSecond("categoria;E;A;5151O5\r\n"), "linha 15: CBO inválido"},
+        Refusal{"ACategoryTwice", wholeSecond("categoria;E;A;515105\r\ncategoria;E;A;515140\r\n"),
+                "linha 16: equipe e profissional repetidos"},
+        Refusal{"CategoriesUnavailableThenGiven",
+                wholeSecond("categoria-indisponivel\r\ncategoria;E;A;515105\r\n"),
+                "linha 16: categorias dadas e indisponíveis"},
+        // The second version's parts come in the layout's order.
+        Refusal{"ACategoryAfterTheOutcomes", wholeSecond("desfecho;E;A;1;0;0;0\r\ncategoria;E;A;515105\r\n"),
+                "linha 16: linha fora de ordem"},
+        Refusal{"AGroupingAfterTheSeries", wholeSecond("serie;2018-03;E;A;1\r\nagrupamento;turno;E;A;1;1\r\n"),
+                "linha 16: linha fora de ordem"},
         Refusal{"ALineOverTheBound", wholeSummary("serie;2018-03;E;" + std::string(5000, 'A') + ";1\r\n"),
                 "linha longa demais"}),
     [](const ::testing::TestParamInfo<Refusal>& instance) { return std::string(instance.param.name); });
@@ -151,6 +253,57 @@ TEST(SummaryFileReader, MatchesOnlyTheReportItWasMadeWith)
     };
     for (const auto& c : cases)
         EXPECT_EQ(SummaryFileReader::matches(summary, c.report), c.matches) << c.what;
+}
+
+} // namespace
+
+namespace {
+
+// A grouping but the motive counts each visit once: one whose counts for some team and
+// professional do not add up to the report's is set aside, the rest of the summary kept.
+TEST(SummaryFileReader, SetsAsideTheGroupingsThatDoNotAddUpToTheReport)
+{
+    // ANA has 3 visits, BIA 2; a professional of no visit in the report has none.
+    const VisitReport report = reportOf({{"E", "ANA", QDate(2018, 3, 5), 2},
+                                         {"E", "ANA", QDate(2018, 3, 6), 1},
+                                         {"E", "BIA", QDate(2018, 3, 5), 2},
+                                         {"E", "CID", QDate(2018, 3, 7), 0}});
+    const std::string agreeing = "agrupamento;turno;E;ANA;1;2\r\nagrupamento;turno;E;ANA;;1\r\n"
+                                 "agrupamento;turno;E;BIA;2;2\r\n";
+    // The shift and the motive under test; the other groupings unavailable, which no
+    // count can contradict.
+    const struct {
+        const char* what;
+        std::string groupings;
+        std::set<QString> setAside;
+    } cases[] = {
+        {"the shift adds up", agreeing, {}},
+        {"a visit short", "agrupamento;turno;E;ANA;1;2\r\nagrupamento;turno;E;BIA;2;2\r\n", {"turno"}},
+        {"a visit over", agreeing + "agrupamento;turno;E;BIA;3;1\r\n", {"turno"}},
+        {"a professional the report does not name", agreeing + "agrupamento;turno;E;ZÉ;1;1\r\n", {"turno"}},
+        {"zeros for a professional of no visit", agreeing + "agrupamento;turno;E;CID;1;0\r\n", {}},
+        {"no line of the shift while the report has visits", "", {"turno"}},
+        {"a visit of two motives and a motive over the visits",
+         agreeing + "agrupamento;motivo;E;ANA;5;3\r\nagrupamento;motivo;E;ANA;11;3\r\nagrupamento;motivo;E;BIA;1;9\r\n",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string body = "desfecho-indisponivel\r\nidentificadas-indisponivel\r\n" + c.groupings
+                                 + "agrupamento-indisponivel;imovel\r\nagrupamento-indisponivel;faixa-etaria\r\n"
+                                 "agrupamento-indisponivel;sexo\r\nagrupamento-indisponivel;compartilhada\r\n"
+                                 "serie;2018-03;E;ANA;3\r\nserie;2018-03;E;BIA;2\r\n";
+        std::variant<ReportSummary, QString> read = readSummary(wholeSecond(body));
+        ASSERT_TRUE(std::holds_alternative<ReportSummary>(read)) << std::get<QString>(read).toStdString();
+        ReportSummary& summary = std::get<ReportSummary>(read);
+        ASSERT_TRUE(SummaryFileReader::matches(summary, report));
+        SummaryFileReader::setAsideUnmatchedGroupings(summary, report);
+        EXPECT_EQ(summary.unmatchedGroupings, c.setAside);
+        EXPECT_EQ(summary.groupings.at(QStringLiteral("turno")).has_value(), c.setAside.empty());
+        EXPECT_TRUE(summary.groupings.at(QStringLiteral("motivo")).has_value()) << "the motive is never set aside";
+        EXPECT_FALSE(summary.groupings.at(QStringLiteral("sexo")).has_value());
+        EXPECT_EQ(summary.series.size(), 2U) << "the rest of the summary stays";
+    }
 }
 
 } // namespace

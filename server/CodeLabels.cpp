@@ -231,7 +231,7 @@ QString CodeLabels::labelOf(MotiveGroup group)
 {
     switch (group) {
     case MotiveGroup::General:
-        return QStringLiteral("Cadastramento / Atualização e visita periódica");
+        return QStringLiteral("Cadastramento e visita periódica");
     case MotiveGroup::ActiveSearch:
         return QStringLiteral("Busca ativa");
     case MotiveGroup::FollowUp:

@@ -73,6 +73,14 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .grafico .semana{fill:#0b5563}
 .grafico .sab{fill:#5a9ab0}
 .grafico .dom{fill:#a9cbd8}
+.grafico .parte1{fill:#0b5563}
+.grafico .parte2{fill:#5a9ab0}
+.grafico .parte3{fill:#a9cbd8}
+.grafico .parte4{fill:#e1e6ea}
+.grafico .claro{fill:#fff}
+.divisao svg{max-width:620px}
+.agrupamentos{display:flex;flex-wrap:wrap;gap:12px 32px;align-items:flex-start}
+.agrupamentos .lista{min-width:0}
 .equipe .resumo{color:var(--suave);margin:0 0 8px}
 .equipe{content-visibility:auto;contain-intrinsic-size:auto 1200px}
 @page{size:A4 landscape;margin:10mm;@top-left{content:""}@top-center{content:""}@top-right{content:""}@bottom-left{content:""}@bottom-center{content:""}@bottom-right{content:"Página " counter(page) " de " counter(pages)}}

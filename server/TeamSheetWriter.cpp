@@ -3,7 +3,9 @@
 #include "server/BarChart.h"
 #include "server/BrazilianText.h"
 #include "server/DayGridWriter.h"
+#include "server/GroupingsWriter.h"
 #include "server/HtmlWriter.h"
+#include "server/IndicatorMotivesWriter.h"
 #include "server/SeriesWriter.h"
 #include "server/WorkTableWriter.h"
 
@@ -64,5 +66,7 @@ void TeamSheetWriter::write(HtmlWriter& page, const MonthTally& tally, std::size
     WorkTableWriter::write(page, tally, team);
     if (team.series)
         SeriesWriter::write(page, tally.views, team.name, anchor(index), *team.series);
+    GroupingsWriter::write(page, tally, team);
+    IndicatorMotivesWriter::write(page, tally, team);
     page.raw(u"</section>\n");
 }

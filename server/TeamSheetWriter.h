@@ -10,7 +10,8 @@ class HtmlWriter;
 
 // A team's section of the report page, a sheet of its own when printed: its heading and
 // totals, its grids, a chart of the visits per professional, the professionals' work
-// and, with a summary, its last twelve months. Each part is a writer of its own.
+// and, with a summary, its last twelve months, the month's visits by the PEC's
+// groupings and those of the indicators' motives. Each part is a writer of its own.
 class TeamSheetWriter {
 public:
     // The section's anchor, for the team table's links: "equipe-1" for the first team.

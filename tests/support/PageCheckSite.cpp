@@ -15,6 +15,7 @@ const QString oneTeam = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000001");
 const QString threeTeams = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000003");
 const QString withoutSummary = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F0");
 const QString notYetProcessed = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F2");
+const QString unavailableGroupings = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F3");
 const QString notAReport = QStringLiteral("0A1B2C3D-0000-4000-8000-0000000000F1");
 const QString mostSections = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000040");
 const QString largeMunicipality = QStringLiteral("0A1B2C3D-0000-4000-8000-000000000400");
@@ -77,6 +78,11 @@ PageCheckSite::PageCheckSite(bool largeMonth)
     server_.store(ReportAddress::summaryName(placedTeams), placedSummary(placed, 4));
     server_.store(notYetProcessed, unprocessed.report);
     server_.store(ReportAddress::summaryName(notYetProcessed), unprocessed.summary);
+    // A database without the property type and the motives: the page says so in their
+    // place, and has no indicator table.
+    const SyntheticMonth lacking = SyntheticMonth::make(3, {QStringLiteral("imovel"), QStringLiteral("motivo")});
+    server_.store(unavailableGroupings, lacking.report);
+    server_.store(ReportAddress::summaryName(unavailableGroupings), lacking.summary);
     // More lines than any report the program writes could set aside: the server's page
     // says the file is no report.
     server_.store(notAReport, QByteArray("%PDF-1.4 binary stream\n").repeated(1500));
@@ -106,6 +112,7 @@ PageCheckSite::PageCheckSite(bool largeMonth)
                   narrowed(placedTeams, {SyntheticMonth::teamName(1), {}, {}, QStringLiteral("outras"), {}}),
                   page(withoutSummary),
                   page(notYetProcessed),
+                  page(unavailableGroupings),
                   base,
                   page(neverUploaded),
                   page(threeTeams, QStringLiteral("Equipe que não existe")),

@@ -6,6 +6,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -41,10 +42,10 @@ QString n(qint64 value)
 // The drawing's pieces, shared by both orientations. Colours and text alignment come
 // from the style sheet's classes (.grafico ...), so each element carries only its place.
 
-void writeRect(HtmlWriter& page, qint64 x, qint64 y, qint64 width, qint64 height, BarChart::Shade shade)
+void writeRect(HtmlWriter& page, qint64 x, qint64 y, qint64 width, qint64 height, QStringView shadeClass)
 {
     page.raw(u"<rect class=\"")
-        .raw(BarChart::shadeClass(shade))
+        .raw(shadeClass)
         .raw(u"\" x=\"")
         .raw(n(x))
         .raw(u"\" y=\"")
@@ -54,6 +55,11 @@ void writeRect(HtmlWriter& page, qint64 x, qint64 y, qint64 width, qint64 height
         .raw(u"\" height=\"")
         .raw(n(height))
         .raw(u"\"/>");
+}
+
+void writeRect(HtmlWriter& page, qint64 x, qint64 y, qint64 width, qint64 height, BarChart::Shade shade)
+{
+    writeRect(page, x, y, width, height, BarChart::shadeClass(shade));
 }
 
 // A line of the scale: the zero line darker than the others.
@@ -120,6 +126,47 @@ void writeShadeLegend(HtmlWriter& page, int right)
     }
 }
 
+namespace split {
+constexpr int left = 4;
+constexpr int length = 600; // the whole bar
+constexpr int top = 4;
+constexpr int height = 28;
+constexpr int legendTop = 44;
+constexpr int legendLine = 20;
+constexpr int gap = 2;            // between parts, so that two shades never touch
+constexpr int labelledWidth = 44; // the narrowest part that holds its share as text
+constexpr int shades = 4;
+} // namespace split
+
+// The style sheet's class of the i-th part's shade of a split, darkest first.
+QString partShade(std::size_t i)
+{
+    return QStringLiteral("parte") + QString::number(i % split::shades + 1);
+}
+
+QString shareText(const BarChart::Bar& bar, qint64 total)
+{
+    return bar.label + QStringLiteral(": ") + BrazilianText::percent(bar.value, total) + QStringLiteral(" (") +
+           BrazilianText::count(bar.value, QStringLiteral("visita"), QStringLiteral("visitas")) + u')';
+}
+
+// A part of a split from x to x + width, with its share inside when it fits (light text
+// on the darkest shade), and its line of the legend.
+void writePart(HtmlWriter& page, const BarChart::Bar& bar, std::size_t i, qint64 total, qint64 x, qint64 width)
+{
+    using namespace split;
+    page.raw(u"<g><title>").text(shareText(bar, total)).raw(u"</title>");
+    writeRect(page, x, top, width, height, partShade(i));
+    if (width >= labelledWidth)
+        openText(page, i % shades == 0 ? QStringView(u"valor claro meio") : QStringView(u"valor meio"), x + width / 2,
+                 top + height / 2 + 4)
+            .text(BrazilianText::percent(bar.value, total))
+            .raw(u"</text>");
+    const qint64 y = legendTop + static_cast<qint64>(i) * legendLine;
+    writeRect(page, left, y - 11, 12, 12, partShade(i));
+    openText(page, u"nomebarra", left + 18, y).text(shareText(bar, total)).raw(u"</text></g>");
+}
+
 } // namespace
 
 BarChart::Shade BarChart::shadeOf(const QDate& day)
@@ -178,9 +225,9 @@ qint64 BarChart::scaleTop(qint64* step) const
     return (largest + *step - 1) / *step * *step;
 }
 
-void BarChart::writeOpening(HtmlWriter& page, int width, int height) const
+void BarChart::writeOpening(HtmlWriter& page, int width, int height, QStringView figureClass) const
 {
-    page.raw(u"<figure class=\"grafico\">");
+    page.raw(u"<figure class=\"").raw(figureClass).raw(u"\">");
     if (!caption_.isEmpty())
         page.raw(u"<figcaption>").text(caption_).raw(u"</figcaption>");
     page.raw(u"<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" viewBox=\"0 0 ")
@@ -299,6 +346,27 @@ void BarChart::writeRows(HtmlWriter& page) const
         if (length > 0)
             writeRect(page, label, y, length, barHeight, bar.shade);
         openText(page, u"valor", label + length + 5, textY).number(bar.value).raw(u"</text></g>");
+    }
+    page.raw(u"</svg></figure>\n");
+}
+
+void BarChart::writeSplit(HtmlWriter& page) const
+{
+    using namespace split;
+    std::vector<Bar> parts;
+    std::copy_if(bars_.begin(), bars_.end(), std::back_inserter(parts), [](const Bar& bar) { return bar.value > 0; });
+    qint64 total = 0;
+    for (const Bar& part : parts)
+        total += part.value;
+    writeOpening(page, left * 2 + length, legendTop + static_cast<int>(parts.size()) * legendLine, u"grafico divisao");
+    // Each part begins where the ones before it end, rounded once, so the parts fill
+    // the bar exactly whatever the rounding.
+    qint64 before = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const qint64 start = left + (before * length + total / 2) / total;
+        before += parts[i].value;
+        const qint64 end = left + (before * length + total / 2) / total;
+        writePart(page, parts[i], i, total, start, std::max<qint64>(1, end - start - (i + 1 < parts.size() ? gap : 0)));
     }
     page.raw(u"</svg></figure>\n");
 }

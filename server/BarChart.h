@@ -41,8 +41,15 @@ public:
     // is shortened with "…" in the drawing; its title keeps the whole text.
     void writeRows(HtmlWriter& page) const;
 
+    // The bars as the parts of one whole, side by side in one bar, each as wide as its
+    // share, for a split such as the visits' shifts: the parts' shades (not the bars'
+    // Shade) differ in lightness, a part wide enough carries its share as text, and a
+    // legend beneath names every part in the bar's order with its share and count.
+    // Bars of no value are left out; each part's title is "label: share (count)".
+    void writeSplit(HtmlWriter& page) const;
+
 private:
-    void writeOpening(HtmlWriter& page, int width, int height) const;
+    void writeOpening(HtmlWriter& page, int width, int height, QStringView figureClass = u"grafico") const;
     void writeBarTitle(HtmlWriter& page, const Bar& bar) const;
     qint64 scaleTop(qint64* step) const;
 

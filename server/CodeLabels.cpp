@@ -103,6 +103,37 @@ std::span<const Code> codesOf(CodeLabels::Grouping grouping)
     return {};
 }
 
+// A grouping's name in the summary, its title on the page and the line the page shows
+// when the database does not hold it.
+struct GroupingWords {
+    const char* name;
+    QStringView title;
+    QStringView unavailable;
+};
+
+GroupingWords wordsOf(CodeLabels::Grouping grouping)
+{
+    switch (grouping) {
+    case CodeLabels::Grouping::Shift:
+        return {SummaryFileLayout::shiftGrouping, u"Turno", u"O banco de dados não tem o turno das visitas."};
+    case CodeLabels::Grouping::Property:
+        return {SummaryFileLayout::propertyGrouping, u"Tipo de imóvel",
+                u"O banco de dados não tem o tipo de imóvel das visitas."};
+    case CodeLabels::Grouping::Age:
+        return {SummaryFileLayout::ageGrouping, u"Faixa etária",
+                u"O banco de dados não tem a idade dos cidadãos visitados."};
+    case CodeLabels::Grouping::Sex:
+        return {SummaryFileLayout::sexGrouping, u"Sexo", u"O banco de dados não tem o sexo dos cidadãos visitados."};
+    case CodeLabels::Grouping::Shared:
+        return {SummaryFileLayout::sharedGrouping, u"Visita compartilhada",
+                u"O banco de dados não tem se as visitas foram compartilhadas."};
+    case CodeLabels::Grouping::Motive:
+        return {SummaryFileLayout::motiveGrouping, u"Motivo da visita",
+                u"O banco de dados não tem os motivos das visitas."};
+    }
+    return {"", u"", u""};
+}
+
 // A code's place in its grouping's dictionary; the dictionary's size for a code outside
 // it, one more for the empty code.
 std::size_t rankOf(CodeLabels::Grouping grouping, QStringView code)
@@ -127,59 +158,17 @@ std::optional<CodeLabels::Grouping> CodeLabels::groupingNamed(QStringView name)
 
 QString CodeLabels::nameOf(Grouping grouping)
 {
-    switch (grouping) {
-    case Grouping::Shift:
-        return QString::fromLatin1(SummaryFileLayout::shiftGrouping);
-    case Grouping::Property:
-        return QString::fromLatin1(SummaryFileLayout::propertyGrouping);
-    case Grouping::Age:
-        return QString::fromLatin1(SummaryFileLayout::ageGrouping);
-    case Grouping::Sex:
-        return QString::fromLatin1(SummaryFileLayout::sexGrouping);
-    case Grouping::Shared:
-        return QString::fromLatin1(SummaryFileLayout::sharedGrouping);
-    case Grouping::Motive:
-        return QString::fromLatin1(SummaryFileLayout::motiveGrouping);
-    }
-    return {};
+    return QString::fromLatin1(wordsOf(grouping).name);
 }
 
 QString CodeLabels::titleOf(Grouping grouping)
 {
-    switch (grouping) {
-    case Grouping::Shift:
-        return QStringLiteral("Turno");
-    case Grouping::Property:
-        return QStringLiteral("Tipo de imóvel");
-    case Grouping::Age:
-        return QStringLiteral("Faixa etária");
-    case Grouping::Sex:
-        return QStringLiteral("Sexo");
-    case Grouping::Shared:
-        return QStringLiteral("Visita compartilhada");
-    case Grouping::Motive:
-        return QStringLiteral("Motivo da visita");
-    }
-    return {};
+    return wordsOf(grouping).title.toString();
 }
 
 QString CodeLabels::unavailableText(Grouping grouping)
 {
-    switch (grouping) {
-    case Grouping::Shift:
-        return QStringLiteral("O banco de dados não tem o turno das visitas.");
-    case Grouping::Property:
-        return QStringLiteral("O banco de dados não tem o tipo de imóvel das visitas.");
-    case Grouping::Age:
-        return QStringLiteral("O banco de dados não tem a idade dos cidadãos visitados.");
-    case Grouping::Sex:
-        return QStringLiteral("O banco de dados não tem o sexo dos cidadãos visitados.");
-    case Grouping::Shared:
-        return QStringLiteral("O banco de dados não tem se as visitas foram compartilhadas.");
-    case Grouping::Motive:
-        return QStringLiteral("O banco de dados não tem os motivos das visitas.");
-    }
-    return {};
+    return wordsOf(grouping).unavailable.toString();
 }
 
 bool CodeLabels::before(Grouping grouping, QStringView a, QStringView b)

@@ -4,7 +4,6 @@
 #include "server/BrazilianText.h"
 #include "server/CodeLabels.h"
 #include "server/HtmlWriter.h"
-#include "server/SplitBar.h"
 
 #include <utility>
 #include <vector>
@@ -60,17 +59,17 @@ void writeNotShown(HtmlWriter& page, Grouping grouping, MonthTally::GroupingStat
 
 void writeShiftSplit(HtmlWriter& page, const MonthTally::Team& team)
 {
-    std::vector<SplitBar::Part> parts;
+    std::vector<BarChart::Bar> parts;
     QStringList described;
     for (const MonthTally::CodeCount& count : countsOf(team, Grouping::Shift)) {
-        parts.push_back({CodeLabels::labelOf(Grouping::Shift, count.code), count.visits});
+        parts.push_back({CodeLabels::labelOf(Grouping::Shift, count.code), count.visits, BarChart::Shade::Weekday, {}});
         described << parts.back().label + QStringLiteral(" ") + BrazilianText::percent(count.visits, team.total);
     }
-    SplitBar(QStringLiteral("Visitas por turno — ") + team.name,
+    BarChart(QStringLiteral("Visitas por turno — ") + team.name,
              QStringLiteral("Parcela das visitas da equipe ") + team.name + QStringLiteral(" em cada turno: ") +
                  described.join(QStringLiteral(", ")) + u'.',
              std::move(parts))
-        .write(page);
+        .writeSplit(page);
 }
 
 void writeMotiveProfile(HtmlWriter& page, const MonthTally::Team& team)

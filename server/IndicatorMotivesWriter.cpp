@@ -22,13 +22,14 @@ void writeIndicatorHeadings(HtmlWriter& page, bool categories)
     if (categories)
         page.raw(u"<th scope=\"col\" rowspan=\"2\">Categoria</th>");
     for (std::size_t i = 0; i < CodeLabels::indicatorMotiveCount;) {
+        const QString indicator = CodeLabels::indicatorOf(i);
         std::size_t span = 1;
-        while (i + span < CodeLabels::indicatorMotiveCount && CodeLabels::indicatorOf(i + span) == CodeLabels::indicatorOf(i))
+        while (i + span < CodeLabels::indicatorMotiveCount && CodeLabels::indicatorOf(i + span) == indicator)
             ++span;
         page.raw(u"<th scope=\"colgroup\" colspan=\"")
             .raw(QString::number(span))
             .raw(u"\">")
-            .text(CodeLabels::indicatorOf(i))
+            .text(indicator)
             .raw(u"</th>");
         i += span;
     }

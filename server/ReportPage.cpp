@@ -58,8 +58,10 @@ QByteArray ReportPage::html() const
                                              : BrazilianText::competence(tally.months.begin()->first,
                                                                          tally.months.rbegin()->first);
 
-    // Each grid row is some 35 cells; each team adds its headings, legend and chart.
-    HtmlWriter page(tally.gridRows * 480 + static_cast<qsizetype>(tally.teams.size()) * 4000 +
+    // Each grid row is some 35 cells; each team adds its headings, legend and chart, and
+    // its groupings' tables and charts some 11,000 more where its section is shown.
+    const qsizetype perTeam = tally.hasGroupings() && !tally.views.overview ? 15000 : 4000;
+    HtmlWriter page(tally.gridRows * 480 + static_cast<qsizetype>(tally.teams.size()) * perTeam +
                     tally.setAsideLines * 200 + 32 * 1024);
     const QString title = tally.empty() ? QStringLiteral("Relatório de visitas domiciliares")
                                         : QStringLiteral("Relatório de visitas domiciliares — ") + competence;

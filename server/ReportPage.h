@@ -36,6 +36,9 @@ struct VisitReport;
 //   the page narrowed to each health unit and each professional category it shows
 //   (FilterLinksWriter), and beside each team's series links to its 3, 6 and 12 months
 //   (SeriesWriter); the series shows as many months as the filter asks;
+// - with a second-version summary, per team: its health unit and the month's visits by
+//   each of the PEC's groupings (GroupingsWriter), and its professionals' visits by the
+//   motives the quality indicators count (IndicatorMotivesWriter);
 // - the set-aside lines, apart, with their line numbers, text and reason, their number,
 //   and that the totals leave them out.
 // A whole report of more than maxTeamSections teams, whose name the page knows, shows

@@ -75,7 +75,9 @@ public:
         const std::optional<SummaryPart> part = partOf(fields);
         if (!part)
             return QStringLiteral("linha de tipo desconhecido");
-        if (!secondVersion_ && *part != SummaryPart::Outcome && *part != SummaryPart::Identified && *part != SummaryPart::Series)
+        const bool firstVersionPart
+            = *part == SummaryPart::Outcome || *part == SummaryPart::Identified || *part == SummaryPart::Series;
+        if (!secondVersion_ && !firstVersionPart)
             return QStringLiteral("linha que a versão 1 do resumo não tem");
         if (secondVersion_ && *part < last_)
             return QStringLiteral("linha fora de ordem");
@@ -132,22 +134,31 @@ private:
         return std::nullopt;
     }
 
-    static bool isUnavailableLine(const QStringList& fields, const char* unavailableKind)
+    // A fact's unavailable line taken (an empty text), or a line refused because the
+    // fact was both given and said unavailable (clash); nullopt for a line of the fact,
+    // which the caller reads.
+    template <typename Fact>
+    static std::optional<QString> unavailability(const QStringList& fields, const char* unavailableKind,
+                                                 FactLines& given, std::optional<Fact>& fact, const QString& clash)
     {
-        return fields.front() == latin1(unavailableKind);
+        if (fields.front() == latin1(unavailableKind)) {
+            if (!given.takeUnavailable())
+                return clash;
+            fact.reset();
+            return QString();
+        }
+        if (given.unavailable)
+            return clash;
+        return std::nullopt;
     }
 
     QString unit(const QStringList& fields)
     {
-        const QString clash = QStringLiteral("unidades dadas e indisponíveis");
-        if (isUnavailableLine(fields, SummaryFileLayout::unitUnavailableKind)) {
-            if (!units_.takeUnavailable())
-                return clash;
-            summary_.units.reset();
-            return QString();
-        }
-        if (units_.unavailable)
-            return clash;
+        const std::optional<QString> done = unavailability(
+            fields, SummaryFileLayout::unitUnavailableKind, units_, summary_.units,
+            QStringLiteral("unidades dadas e indisponíveis"));
+        if (done)
+            return *done;
         // A CNES is seven digits; a unit without a name is none the writer holds.
         if (!isDigitRun(fields[2], 7) || fields[3].isEmpty())
             return QStringLiteral("unidade inválida");
@@ -159,15 +170,11 @@ private:
 
     QString category(const QStringList& fields)
     {
-        const QString clash = QStringLiteral("categorias dadas e indisponíveis");
-        if (isUnavailableLine(fields, SummaryFileLayout::categoryUnavailableKind)) {
-            if (!categories_.takeUnavailable())
-                return clash;
-            summary_.categories.reset();
-            return QString();
-        }
-        if (categories_.unavailable)
-            return clash;
+        const std::optional<QString> done = unavailability(
+            fields, SummaryFileLayout::categoryUnavailableKind, categories_, summary_.categories,
+            QStringLiteral("categorias dadas e indisponíveis"));
+        if (done)
+            return *done;
         if (!isDigitRun(fields[3], 6))
             return QStringLiteral("CBO inválido");
         if (!summary_.categories->emplace(ReportSummary::Who{fields[1], fields[2]}, fields[3]).second)
@@ -178,15 +185,11 @@ private:
 
     QString outcome(const QStringList& fields)
     {
-        const QString clash = QStringLiteral("desfechos dados e indisponíveis");
-        if (isUnavailableLine(fields, SummaryFileLayout::outcomeUnavailableKind)) {
-            if (!outcomes_.takeUnavailable())
-                return clash;
-            summary_.outcomes.reset();
-            return QString();
-        }
-        if (outcomes_.unavailable)
-            return clash;
+        const std::optional<QString> done = unavailability(
+            fields, SummaryFileLayout::outcomeUnavailableKind, outcomes_, summary_.outcomes,
+            QStringLiteral("desfechos dados e indisponíveis"));
+        if (done)
+            return *done;
         ReportSummary::Outcomes counts;
         qint64* const targets[] = {&counts.done, &counts.refused, &counts.absent, &counts.unknown};
         for (int i = 0; i < 4; ++i) {
@@ -203,15 +206,11 @@ private:
 
     QString identified(const QStringList& fields)
     {
-        const QString clash = QStringLiteral("cidadãos identificados dados e indisponíveis");
-        if (isUnavailableLine(fields, SummaryFileLayout::identifiedUnavailableKind)) {
-            if (!identified_.takeUnavailable())
-                return clash;
-            summary_.identified.reset();
-            return QString();
-        }
-        if (identified_.unavailable)
-            return clash;
+        const std::optional<QString> done = unavailability(
+            fields, SummaryFileLayout::identifiedUnavailableKind, identified_, summary_.identified,
+            QStringLiteral("cidadãos identificados dados e indisponíveis"));
+        if (done)
+            return *done;
         const std::optional<qint64> value = ReportFileReader::readCount(fields[3]);
         if (!value)
             return QStringLiteral("número inválido");
@@ -229,15 +228,11 @@ private:
             return QStringLiteral("agrupamento desconhecido");
         FactLines& given = groupings_[CodeLabels::indexOf(*named)];
         std::optional<std::map<ReportSummary::Who, ReportSummary::CodeCounts>>& held = summary_.groupings[fields[1]];
-        const QString clash = QStringLiteral("agrupamento dado e indisponível");
-        if (isUnavailableLine(fields, SummaryFileLayout::groupingUnavailableKind)) {
-            if (!given.takeUnavailable())
-                return clash;
-            held.reset();
-            return QString();
-        }
-        if (given.unavailable)
-            return clash;
+        const std::optional<QString> done = unavailability(
+            fields, SummaryFileLayout::groupingUnavailableKind, given, held,
+            QStringLiteral("agrupamento dado e indisponível"));
+        if (done)
+            return *done;
         // The writer trims the codes it keeps as the database holds them.
         const QString& code = fields[4];
         if (code != code.trimmed())

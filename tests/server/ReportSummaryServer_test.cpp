@@ -28,9 +28,9 @@ const QByteArray marchReport = "05/03/2018;EQUIPE \xC1GUA BRANCA;ANA;4\r\n"
                           "05/03/2018;EQUIPE \xC1GUA BRANCA;BRUNO;3\r\n"
                           "07/03/2018;ESF CENTRO;ANA;1\r\n";
 
-QByteArray summaryFile(const QByteArray& body)
+QByteArray summaryFile(const QByteArray& body, const QByteArray& version = "1")
 {
-    QByteArray head = "quorvel-resumo;1\r\ncompetencia;2018-03\r\n";
+    QByteArray head = "quorvel-resumo;" + version + "\r\ncompetencia;2018-03\r\n";
     for (int i = 0; i < 12; ++i)
         head += "mes;" + QDate(2017, 4, 1).addMonths(i).toString(QStringLiteral("yyyy-MM")).toLatin1()
                 + (i == 11 ? ";armazem\r\n" : ";fichas\r\n");
@@ -55,14 +55,32 @@ const QString withSummary = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D
 const QString withoutSummary = QStringLiteral("11111111-1111-4111-8111-111111111111");
 const QString mismatched = QStringLiteral("22222222-2222-4222-8222-222222222222");
 const QString damaged = QStringLiteral("33333333-3333-4333-8333-333333333333");
+// A second-version summary whose shifts miss one of BRUNO's visits.
+const QString shiftShort = QStringLiteral("44444444-4444-4444-8444-444444444444");
+const QByteArray shiftShortSummary = summaryFile("desfecho-indisponivel\r\nidentificadas-indisponivel\r\n"
+                                                 "agrupamento;turno;EQUIPE \xC1GUA BRANCA;ANA;1;6\r\n"
+                                                 "agrupamento;turno;EQUIPE \xC1GUA BRANCA;BRUNO;1;2\r\n"
+                                                 "agrupamento;turno;ESF CENTRO;ANA;2;1\r\n"
+                                                 "agrupamento-indisponivel;imovel\r\n"
+                                                 "agrupamento-indisponivel;faixa-etaria\r\n"
+                                                 "agrupamento;sexo;EQUIPE \xC1GUA BRANCA;ANA;F;6\r\n"
+                                                 "agrupamento;sexo;EQUIPE \xC1GUA BRANCA;BRUNO;M;3\r\n"
+                                                 "agrupamento;sexo;ESF CENTRO;ANA;F;1\r\n"
+                                                 "agrupamento-indisponivel;compartilhada\r\n"
+                                                 "agrupamento-indisponivel;motivo\r\n"
+                                                 "serie;2018-03;EQUIPE \xC1GUA BRANCA;ANA;6\r\n"
+                                                 "serie;2018-03;EQUIPE \xC1GUA BRANCA;BRUNO;3\r\n"
+                                                 "serie;2018-03;ESF CENTRO;ANA;1\r\n",
+                                                 "2");
 
 class ReportSummaryServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         server = std::make_unique<ReportServerProcess>();
-        for (const QString& reportName : {withSummary, withoutSummary, mismatched, damaged})
+        for (const QString& reportName : {withSummary, withoutSummary, mismatched, damaged, shiftShort})
             server->store(reportName, marchReport);
+        server->store(shiftShort + QStringLiteral(".resumo"), shiftShortSummary);
         server->store(withSummary + QStringLiteral(".resumo"), matching);
         server->store(mismatched + QStringLiteral(".resumo"),
                       summaryFile("serie;2018-03;EQUIPE \xC1GUA BRANCA;ANA;7\r\n"));
@@ -268,6 +286,26 @@ TEST_F(ReportSummaryServer, AUnitOrCategoryWithoutAUsableSummaryIsRefusedWithIts
 
 // A narrowed page says what it shows and leads back; the whole page leads to each
 // team's and each professional's page.
+// The server sets aside a grouping that does not add up to the report, and keeps the
+// rest of the summary; a team's page narrowed from it is told the same.
+TEST_F(ReportSummaryServer, AGroupingThatDoesNotAddUpIsSaidSoAndTheRestShown)
+{
+    for (const QString& target : {QStringLiteral("/quorvel?f=") + shiftShort,
+                                  QStringLiteral("/quorvel?f=") + shiftShort + QStringLiteral("&equipe=ESF%20CENTRO")}) {
+        SCOPED_TRACE(target.toStdString());
+        const RawHttp::Response response = get(target);
+        ASSERT_EQ(response.status, 200);
+        const PageTree page(response.body);
+        ASSERT_EQ(page.error(), QString());
+        const QString text = page.root().simpleText();
+        EXPECT_TRUE(text.contains(QStringLiteral("As visitas por turno do resumo não conferem com as do relatório")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Manhã")));
+        EXPECT_TRUE(text.contains(QStringLiteral("O banco de dados não tem o tipo de imóvel das visitas.")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Feminino"))) << "the sex adds up and is shown";
+        EXPECT_TRUE(text.contains(QStringLiteral("Últimos 12 meses")));
+    }
+}
+
 TEST_F(ReportSummaryServer, PagesLinkToEachOther)
 {
     const PageTree whole(get(QStringLiteral("/quorvel?f=") + withSummary).body);

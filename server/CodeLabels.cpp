@@ -149,8 +149,9 @@ std::size_t rankOf(CodeLabels::Grouping grouping, QStringView code)
 
 std::optional<CodeLabels::Grouping> CodeLabels::groupingNamed(QStringView name)
 {
+    // Read for every grouping line of a summary: compared without a copy.
     for (const Grouping grouping : groupings) {
-        if (name == nameOf(grouping))
+        if (name == QLatin1StringView(wordsOf(grouping).name))
             return grouping;
     }
     return std::nullopt;

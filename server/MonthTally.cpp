@@ -358,10 +358,8 @@ MonthTally::MonthTally(const VisitReport& report, const ReportSummary* summary, 
             professional.weekdaysWithoutVisits = ::weekdaysWithoutVisits(professional.months);
         }
     }
-    if (summary != nullptr) {
+    if (summary != nullptr)
         addSummary(*this, *summary, gathering, narrowing.months);
-        addSummaryGroupings(*this, *summary);
-    }
 
     // A page of a unit or a category still has teams of their own pages.
     const bool named = !name.isEmpty();
@@ -370,6 +368,10 @@ MonthTally::MonthTally(const VisitReport& report, const ReportSummary* summary, 
     views.professionalPages = named && !narrowing.professional;
     views.reportName = std::move(name);
     views.filter = std::move(narrowing);
+    // Only the team sections show the groupings, and an overview has none: a large
+    // municipality's page is not made to count them.
+    if (summary != nullptr && !views.overview)
+        addSummaryGroupings(*this, *summary);
 }
 
 bool MonthTally::fits(const VisitReport& report)

@@ -173,7 +173,8 @@ public:
     // them: what the page can be filtered by. Empty without a summary that holds them.
     std::vector<ReportSummary::Unit> units;
     std::vector<ProfessionalCategory::Kind> categories;
-    // Each grouping's, at CodeLabels::indexOf.
+    // Each grouping's, at CodeLabels::indexOf. An overview, which shows no team section,
+    // has none of the groupings: every state stays NotInSummary.
     std::array<GroupingState, CodeLabels::groupingCount> groupingStates{};
     bool shows(CodeLabels::Grouping grouping) const
     {

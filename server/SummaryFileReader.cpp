@@ -240,10 +240,23 @@ private:
         const std::optional<qint64> value = ReportFileReader::readCount(fields[5]);
         if (!value)
             return QStringLiteral("número inválido");
-        if (!(*held)[ReportSummary::Who{fields[2], fields[3]}].emplace(code, *value).second)
+        if (!codesOf(*held, fields[1], fields[2], fields[3]).emplace(code, *value).second)
             return QStringLiteral("equipe, profissional e código repetidos");
         ++given.lines;
         return QString();
+    }
+
+    // A team and professional's codes of a grouping. The writer gives them one after
+    // another, so the last ones are kept at hand instead of looked up for each line.
+    ReportSummary::CodeCounts& codesOf(std::map<ReportSummary::Who, ReportSummary::CodeCounts>& grouping,
+                                       const QString& name, const QString& team, const QString& professional)
+    {
+        if (lastCodes_ == nullptr || lastGrouping_ != name || lastWho_.first != team || lastWho_.second != professional) {
+            lastGrouping_ = name;
+            lastWho_ = {team, professional};
+            lastCodes_ = &grouping[lastWho_];
+        }
+        return *lastCodes_;
     }
 
     QString series(const QStringList& fields)
@@ -273,6 +286,10 @@ private:
     FactLines outcomes_;
     FactLines identified_;
     std::array<FactLines, CodeLabels::groupingCount> groupings_{};
+    // The codes the last grouping line added to (a map's elements stay where they are).
+    QString lastGrouping_;
+    ReportSummary::Who lastWho_;
+    ReportSummary::CodeCounts* lastCodes_ = nullptr;
 };
 
 // The lines of the file without their line ends, or why they are not a summary's.
@@ -378,6 +395,26 @@ std::optional<std::map<ReportSummary::Who, qint64>> summaryMonthTotals(const Vis
     return totals;
 }
 
+// Whether a grouping's codes add up, for every team and professional, to their visits
+// in totals. Both maps are in the order of their team and professional, so they are
+// walked together, the professionals whose codes add up to no visit passed over.
+bool addsUp(const std::map<ReportSummary::Who, ReportSummary::CodeCounts>& grouping,
+            const std::map<ReportSummary::Who, qint64>& totals)
+{
+    auto total = totals.begin();
+    for (const auto& [who, codes] : grouping) {
+        qint64 visits = 0;
+        for (const auto& [code, count] : codes)
+            visits += count;
+        if (visits == 0)
+            continue;
+        if (total == totals.end() || total->first != who || total->second != visits)
+            return false;
+        ++total;
+    }
+    return total == totals.end();
+}
+
 } // namespace
 
 bool SummaryFileReader::matches(const ReportSummary& summary, const VisitReport& report)
@@ -417,15 +454,7 @@ void SummaryFileReader::setAsideUnmatchedGroupings(ReportSummary& summary, const
     const std::optional<std::map<ReportSummary::Who, qint64>> totals = summaryMonthTotals(report, summary.month);
     const QString motive = QString::fromLatin1(SummaryFileLayout::motiveGrouping);
     for (auto& [name, counts] : summary.groupings) {
-        if (!counts || name == motive)
-            continue;
-        std::map<ReportSummary::Who, qint64> groupingTotals;
-        for (const auto& [who, codes] : *counts) {
-            for (const auto& [code, visits] : codes)
-                groupingTotals[who] += visits;
-        }
-        std::erase_if(groupingTotals, [](const auto& entry) { return entry.second == 0; });
-        if (!totals || groupingTotals != *totals) {
+        if (counts && name != motive && !(totals && addsUp(*counts, *totals))) {
             counts.reset();
             summary.unmatchedGroupings.insert(name);
         }

@@ -543,6 +543,16 @@ TEST(MonthTallyTest, SaysWhyAGroupingIsNotShown)
     EXPECT_TRUE(notHeldTally.hasGroupings());
     EXPECT_TRUE(notHeldTally.teams.at(0).groupings[CodeLabels::indexOf(CodeLabels::Grouping::Shift)].empty());
     EXPECT_FALSE(MonthTally(firstVersion.report, &firstVersion.summary).hasGroupings());
+
+    // An overview shows no team section, so it counts no grouping.
+    SecondVersion many;
+    for (int i = 0; i < int(ReportPage::maxTeamSections); ++i)
+        many.report.counts.push_back({QStringLiteral("ESF %1").arg(i), QStringLiteral("P"), QDate(2018, 3, 9), 1});
+    const MonthTally overview(many.report, &many.summary, QString(), QStringLiteral("RELATORIO"));
+    ASSERT_TRUE(overview.views.overview);
+    EXPECT_FALSE(overview.hasGroupings());
+    EXPECT_TRUE(overview.teams.at(0).groupings[CodeLabels::indexOf(CodeLabels::Grouping::Shift)].empty());
+    EXPECT_TRUE(MonthTally(many.report, &many.summary).hasGroupings()) << "unnamed, the page shows every team";
 }
 
 } // namespace

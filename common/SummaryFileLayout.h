@@ -17,11 +17,13 @@
 //                                               and where its counts come from:
 //                                               "armazem" (the PEC's warehouse) or
 //                                               "fichas" (the typed sheets)
-//     unidade;TEAM;CNES;UNIT                    (2) the team's health unit: its CNES and
-//                                               name, the unit most of the team's visits
-//                                               of the month name (a tie: the smaller CNES)
+//     unidade;TEAM;CNES;UNIT                    (2) the team's health unit: its CNES
+//                                               (seven digits) and name, the unit most of
+//                                               the team's visits of the month name (a
+//                                               tie: the smaller CNES)
 //     categoria;TEAM;PROFESSIONAL;CBO           (2) the professional's occupation (CBO
-//                                               2002, six digits) under which most of
+//                                               2002: six digits or capital letters, as
+//                                               the SUS's own 2231F9) under which most of
 //                                               their visits of the month were recorded
 //                                               (a tie: the smaller code)
 //     desfecho;TEAM;PROFESSIONAL;D;R;A;U        the report month's visits done, refused,
@@ -73,8 +75,9 @@
 // "desfecho-indisponivel", "identificadas-indisponivel", "unidade-indisponivel",
 // "categoria-indisponivel" or "agrupamento-indisponivel;GROUPING" line says so in
 // their place. A team or professional whose name the report cannot hold whole (a field
-// separator, a line break, NULL) has no line either, nor has a unit whose name cannot
-// be held. Counts are decimal digits; months are yyyy-MM.
+// separator, a line break, NULL) has no line either, nor has a unit whose CNES or
+// name, or a category whose CBO, is not of the shape above. Counts are decimal digits;
+// months are yyyy-MM.
 namespace SummaryFileLayout {
 
 inline constexpr char formatKind[] = "quorvel-resumo";

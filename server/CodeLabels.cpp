@@ -1,5 +1,7 @@
 #include "server/CodeLabels.h"
 
+#include "server/ProfessionalCategory.h"
+
 #include "common/SummaryFileLayout.h"
 
 #include <algorithm>
@@ -261,11 +263,14 @@ QString CodeLabels::indicatorOf(std::size_t index)
 
 QString CodeLabels::categoryLabel(QStringView cbo)
 {
-    if (cbo == u"515105")
-        return QStringLiteral("Agente comunitário de saúde");
-    if (cbo == u"322255")
-        return QStringLiteral("Técnico em agente comunitário de saúde");
-    if (cbo == u"515140")
-        return QStringLiteral("Agente de combate às endemias");
-    return QStringLiteral("Outra ocupação (CBO %1)").arg(cbo);
+    const ProfessionalCategory::Kind kind = ProfessionalCategory::of(cbo);
+    switch (kind) {
+    case ProfessionalCategory::Kind::CommunityAgent:
+    case ProfessionalCategory::Kind::CommunityAgentTechnician:
+    case ProfessionalCategory::Kind::EndemicDiseaseAgent:
+        return ProfessionalCategory::name(kind);
+    case ProfessionalCategory::Kind::Other:
+        return QStringLiteral("Outra ocupação (CBO %1)").arg(cbo);
+    }
+    return {};
 }

@@ -44,6 +44,15 @@ bool isDigitRun(QStringView text, qsizetype count)
            && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
+// An occupation's CBO: six characters, digits and, in the codes the SUS adds to the
+// classification (2231F9), capital letters.
+bool isOccupationCode(QStringView text)
+{
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
+           });
+}
+
 // A fact given line by line or said to be unavailable, never both: how far it was given.
 struct FactLines {
     qsizetype lines = 0;
@@ -175,7 +184,7 @@ private:
             QStringLiteral("categorias dadas e indisponíveis"));
         if (done)
             return *done;
-        if (!isDigitRun(fields[3], 6))
+        if (!isOccupationCode(fields[3]))
             return QStringLiteral("CBO inválido");
         if (!summary_.categories->emplace(ReportSummary::Who{fields[1], fields[2]}, fields[3]).second)
             return QStringLiteral("equipe e profissional repetidos");

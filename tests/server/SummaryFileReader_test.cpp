@@ -83,6 +83,8 @@ TEST(SummaryFileReader, ReadsTheSecondVersionsUnitsCategoriesAndGroupings)
                     "unidade;F;0012345;UBS VILA\r\n"
                     "categoria;E;ANA;515105\r\n"
                     "categoria;F;BIA;322255\r\n"
+                    // The SUS's own occupations carry letters.
+                    "categoria;F;CID;2231F9\r\n"
                     "desfecho;E;ANA;3;0;0;0\r\n"
                     "agrupamento;turno;E;ANA;1;2\r\n"
                     "agrupamento;turno;E;ANA;;1\r\n"
@@ -101,6 +103,7 @@ TEST(SummaryFileReader, ReadsTheSecondVersionsUnitsCategoriesAndGroupings)
     EXPECT_EQ(summary.units->at(QStringLiteral("E")).name, QStringLiteral("UBS CENTRO"));
     ASSERT_TRUE(summary.categories.has_value());
     EXPECT_EQ(summary.categories->at({QStringLiteral("F"), QStringLiteral("BIA")}), QStringLiteral("322255"));
+    EXPECT_EQ(summary.categories->at({QStringLiteral("F"), QStringLiteral("CID")}), QStringLiteral("2231F9"));
 
     // Every grouping is there: given, unavailable, or given with no line at all.
     ASSERT_EQ(summary.groupings.size(), 6U);
@@ -210,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AUnitWithoutAName", wholeSecond("unidade;E;2345678;\r\n"), "linha 15: unidade inválida"},
         Refusal{"UnitsGivenAndUnavailable", wholeSecond("unidade;E;2345678;UBS\r\nunidade-indisponivel\r\n"),
                 "linha 16: unidades dadas e indisponíveis"},
-        Refusal{"ACboThatIsNoCode", wholeSecond("categoria;E;A;5151O5\r\n"), "linha 15: CBO inválido"},
+        Refusal{"ACboThatIsNoCode", wholeSecond("categoria;E;A;5151o5\r\n"), "linha 15: CBO inválido"},
+        Refusal{"ACboOfFiveCharacters", wholeSecond("categoria;E;A;51510\r\n"), "linha 15: CBO inválido"},
         Refusal{"ACategoryTwice", wholeSecond("categoria;E;A;515105\r\ncategoria;E;A;515140\r\n"),
                 "linha 16: equipe e profissional repetidos"},
         Refusal{"CategoriesUnavailableThenGiven",

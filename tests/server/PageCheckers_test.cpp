@@ -3,8 +3,10 @@
 // eMAG), on months with and without a summary, narrowed pages and the server's own
 // pages. scripts/check-pages.sh adds the large municipality's month and Lighthouse.
 #include "support/PageCheckSite.h"
+#include "support/RawHttp.h"
 
 #include <QProcess>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,21 @@ TEST(PageCheckers, FindNoErrorAndNoViolationOnAnyPage)
     EXPECT_EQ(findings.count(QStringLiteral("\nok      ")) + findings.startsWith(QStringLiteral("ok      ")),
               2 * site.addresses().size())
         << findings.toStdString();
+}
+
+// What the checkers look at is what it is meant to be: a summary the site's server
+// refuses would leave every section it feeds out of their sight.
+TEST(PageCheckers, SeeEachMonthWithItsSummary)
+{
+    const PageCheckSite site(false);
+    const QByteArray refused = QStringLiteral("não pôde ser lido").toUtf8();
+    for (const QString& address : site.monthPages()) {
+        const QUrl url(address);
+        const RawHttp::Response answer
+            = RawHttp::request(quint16(url.port()), url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority));
+        EXPECT_EQ(answer.status, 200) << address.toStdString();
+        EXPECT_FALSE(answer.body.contains(refused)) << address.toStdString();
+    }
 }
 
 } // namespace

@@ -21,6 +21,10 @@ public:
 
     // The pages' addresses, on 127.0.0.1.
     const QStringList& addresses() const noexcept { return addresses_; }
+    // Those of them that show a month with the summary it was uploaded with: each must
+    // answer it, or the checkers would look at a page without the sections they are
+    // there to check.
+    const QStringList& monthPages() const noexcept { return monthPages_; }
 
     // The folder whose node_modules holds the checkers (tests/server/page-checkers'
     // package.json installed), from QUORVEL_PAGE_CHECKERS; empty when it is not set.
@@ -31,4 +35,5 @@ public:
 private:
     ReportServerProcess server_;
     QStringList addresses_;
+    QStringList monthPages_;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringView>
 #include <QtGlobal>
+
+#include <algorithm>
 
 // The report's summary: a small text file the desktop program writes beside the report
 // and uploads before it, and the report server reads to show outcomes and a 12-month
@@ -111,6 +114,21 @@ inline constexpr char motiveGrouping[] = "motivo";
 
 // The months of the series, the report's month the last of them.
 inline constexpr int seriesMonths = 12;
+
+// The shapes a unit's and a category's codes have, which a writer keeps to (a code of
+// another shape gives no line) and a reader holds the file to: a CNES is seven digits;
+// a CBO six digits or capital letters, as the codes the SUS adds to the
+// classification (2231F9).
+inline bool isHealthUnitCode(QStringView text)
+{
+    return text.size() == 7 && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+inline bool isOccupationCode(QStringView text)
+{
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
+           });
+}
 
 // Bounds a reader holds a summary to, and a writer keeps within: a line of two names
 // of the database's 500 characters at most, in UTF-8, and its counts; a file of a

@@ -37,22 +37,6 @@ QStringList fieldsOf(const QString& line)
     return line.split(ReportFileLayout::fieldSeparator);
 }
 
-// Whether text is count ASCII digits.
-bool isDigitRun(QStringView text, qsizetype count)
-{
-    return text.size() == count
-           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-// An occupation's CBO: six characters, digits and, in the codes the SUS adds to the
-// classification (2231F9), capital letters.
-bool isOccupationCode(QStringView text)
-{
-    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
-               return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
-           });
-}
-
 // A fact given line by line or said to be unavailable, never both: how far it was given.
 struct FactLines {
     qsizetype lines = 0;
@@ -169,7 +153,7 @@ private:
         if (done)
             return *done;
         // A CNES is seven digits; a unit without a name is none the writer holds.
-        if (!isDigitRun(fields[2], 7) || fields[3].isEmpty())
+        if (!SummaryFileLayout::isHealthUnitCode(fields[2]) || fields[3].isEmpty())
             return QStringLiteral("unidade inválida");
         if (!summary_.units->emplace(fields[1], ReportSummary::Unit{fields[2], fields[3]}).second)
             return QStringLiteral("equipe repetida");
@@ -184,7 +168,7 @@ private:
             QStringLiteral("categorias dadas e indisponíveis"));
         if (done)
             return *done;
-        if (!isOccupationCode(fields[3]))
+        if (!SummaryFileLayout::isOccupationCode(fields[3]))
             return QStringLiteral("CBO inválido");
         if (!summary_.categories->emplace(ReportSummary::Who{fields[1], fields[2]}, fields[3]).second)
             return QStringLiteral("equipe e profissional repetidos");

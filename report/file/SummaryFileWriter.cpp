@@ -84,12 +84,24 @@ void SummaryFileWriter::write(const VisitSummary& summary)
         throw Failure(QStringLiteral("Code page '%1' is not supported").arg(codePageName_));
 
     Lines lines(codePage);
-    lines.add({latin1(SummaryFileLayout::formatKind), latin1(SummaryFileLayout::firstFormatVersion)});
+    lines.add({latin1(SummaryFileLayout::formatKind), latin1(SummaryFileLayout::formatVersion)});
     lines.add({latin1(SummaryFileLayout::monthKind), monthText(summary.month)});
     for (const VisitSummary::SeriesMonth& month : summary.months) {
         const char* source = month.source == VisitSummary::Source::Warehouse ? SummaryFileLayout::warehouseSource
                                                                               : SummaryFileLayout::sheetsSource;
         lines.add({latin1(SummaryFileLayout::seriesMonthKind), monthText(month.month), latin1(source)});
+    }
+    if (summary.units) {
+        for (const VisitSummary::Unit& unit : *summary.units)
+            lines.add({latin1(SummaryFileLayout::unitKind), unit.team, unit.cnes, unit.name});
+    } else {
+        lines.add({latin1(SummaryFileLayout::unitUnavailableKind)});
+    }
+    if (summary.categories) {
+        for (const VisitSummary::Category& category : *summary.categories)
+            lines.add({latin1(SummaryFileLayout::categoryKind), category.team, category.professional, category.cbo});
+    } else {
+        lines.add({latin1(SummaryFileLayout::categoryUnavailableKind)});
     }
     if (summary.outcomes) {
         for (const VisitSummary::Outcomes& outcome : *summary.outcomes)
@@ -105,6 +117,18 @@ void SummaryFileWriter::write(const VisitSummary& summary)
                        number(identified.visits)});
     } else {
         lines.add({latin1(SummaryFileLayout::identifiedUnavailableKind)});
+    }
+    for (const VisitSummary::Grouping grouping : VisitSummary::allGroupings) {
+        const QString name = latin1(VisitSummary::nameOf(grouping));
+        if (!summary.groupings) {
+            lines.add({latin1(SummaryFileLayout::groupingUnavailableKind), name});
+            continue;
+        }
+        for (const VisitSummary::GroupCount& count : *summary.groupings) {
+            if (count.grouping == grouping)
+                lines.add({latin1(SummaryFileLayout::groupingKind), name, count.team, count.professional, count.code,
+                           number(count.visits)});
+        }
     }
     for (const VisitSummary::SeriesCount& count : summary.series)
         lines.add({latin1(SummaryFileLayout::seriesKind), monthText(count.month), count.team, count.professional,

@@ -12,6 +12,9 @@ struct DatabaseCatalog {
     bool sheetsIdentified = false;
     bool warehouseOutcome = false;
     bool warehouseIdentified = false;
+    // Everything the groupings statement of the source reads (summary_groupings_*.sql).
+    bool sheetsGroupings = false;
+    bool warehouseGroupings = false;
 
     // Reads it on the open connection. Raises the statement's failure, and Failure for
     // an answer of another shape.

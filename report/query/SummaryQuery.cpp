@@ -7,6 +7,7 @@
 #include "db/SqlResult.h"
 #include "report/query/DatabaseCatalog.h"
 #include "report/query/ResultRows.h"
+#include "report/query/SummaryGroupings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,9 @@ QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
     case Fact::Series:
         factName = QStringLiteral("series");
         break;
+    case Fact::Groupings:
+        factName = QStringLiteral("groupings");
+        break;
     }
     const QString family
         = source == VisitStatement::Kind::Warehouse ? QStringLiteral("warehouse") : QStringLiteral("sheets");
@@ -45,7 +49,8 @@ QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
 }
 
 SummaryQuery::SummaryQuery(Connection& conexao)
-    : conexao_(conexao), month_(conexao, "quorvel_resumo_mes"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
+    : conexao_(conexao), month_(conexao, "quorvel_resumo_mes"),
+      groupings_(conexao, "quorvel_resumo_agrupamentos"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
       sheetsSeries_(conexao, "quorvel_resumo_serie")
 {
 }
@@ -68,6 +73,25 @@ std::vector<VisitSummary::SeriesCount> SummaryQuery::seriesOf(PreparedStatement&
         series.push_back({rows.month(row, mes), rows.text(row, unidade), rows.text(row, profissional),
                           rows.integer(row, visitas)});
     return series;
+}
+
+void SummaryQuery::readGroupings(VisitSummary& summary, VisitStatement::Kind source, QDate to)
+{
+    groupings_.prepareOnce(resourcesOf(Fact::Groupings, source));
+    const SqlResult result = groupings_.run(days(summary.month, to));
+    const ResultRows rows(result, conexao_.clientEncoding());
+    const int agrupamento = rows.column(QStringLiteral("agrupamento"));
+    const int unidade = rows.column(QStringLiteral("unidade"));
+    const int profissional = rows.column(QStringLiteral("profissional"));
+    const int codigo = rows.column(QStringLiteral("codigo"));
+    const int nome = rows.column(QStringLiteral("nome"));
+    const int visitas = rows.column(QStringLiteral("visitas"));
+    SummaryGroupings groupings;
+    for (int row = 0; row < rows.count(); ++row)
+        groupings.add(rows.text(row, agrupamento).value_or(QString()), rows.text(row, unidade),
+                      rows.text(row, profissional), rows.text(row, codigo).value_or(QString()), rows.text(row, nome),
+                      rows.integer(row, visitas));
+    groupings.fill(summary);
 }
 
 VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kind reportSource,
@@ -107,6 +131,9 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
                                       rows.integer(row, identificadas)});
         }
     }
+
+    if (fromWarehouse ? catalog.warehouseGroupings : catalog.sheetsGroupings)
+        readGroupings(summary, reportSource, next);
 
     // Each month as its report takes it: the warehouse's lines when it has any for
     // the month, else the sheets', which are read only from the first month the

@@ -22,6 +22,8 @@ public:
     //   lines, in one statement, when the catalog shows both facts there
     //   (DatabaseCatalog); the outcomes alone where it shows only them; neither where it
     //   does not show the outcomes;
+    // - the units, categories and grouping counts from the same source, in one
+    //   statement, when the catalog shows all it reads there; none of them otherwise;
     // - each month of the series from the warehouse when it has lines for that month,
     //   otherwise from the sheets, as that month's report would take them.
     // Raises Failure when a statement fails; the connection stays usable unless the
@@ -31,8 +33,8 @@ public:
 
     // The summary's statements on each source: the month's outcomes and identified
     // citizens in one pass, the outcomes alone (for a database without the citizen's
-    // columns), the series of months.
-    enum class Fact { Month, Outcome, Series };
+    // columns), the series of months, the month's units, categories and groupings.
+    enum class Fact { Month, Outcome, Series, Groupings };
     // The resources of a fact's statement on a source, in the order they are sent: the
     // source's leading part, which says which visits count and under which names
     // (counted_*.sql), then the fact's part (summary_*_sheets.sql for both schemas'
@@ -40,11 +42,13 @@ public:
     static QStringList resourcesOf(Fact fact, VisitStatement::Kind source);
 
 private:
+    void readGroupings(VisitSummary& summary, VisitStatement::Kind source, QDate to);
     std::vector<VisitSummary::SeriesCount> seriesOf(PreparedStatement& statement, VisitStatement::Kind source,
                                                     QDate from, QDate to);
 
     Connection& conexao_;
     PreparedStatement month_;
+    PreparedStatement groupings_;
     PreparedStatement warehouseSeries_;
     PreparedStatement sheetsSeries_;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SummaryFileLayout.h"
+
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
@@ -38,6 +40,59 @@ struct VisitSummary {
         friend bool operator==(const Identified&, const Identified&) = default;
     };
 
+    // The PEC report's groupings of a month's visits, in the order the file lists them.
+    enum class Grouping { Shift, Property, Age, Sex, Shared, Motive };
+    static constexpr Grouping allGroupings[]
+        = {Grouping::Shift, Grouping::Property, Grouping::Age, Grouping::Sex, Grouping::Shared, Grouping::Motive};
+
+    // The grouping's name in the file, which the groupings statements also name it by.
+    static const char* nameOf(Grouping grouping)
+    {
+        switch (grouping) {
+        case Grouping::Shift:
+            return SummaryFileLayout::shiftGrouping;
+        case Grouping::Property:
+            return SummaryFileLayout::propertyGrouping;
+        case Grouping::Age:
+            return SummaryFileLayout::ageGrouping;
+        case Grouping::Sex:
+            return SummaryFileLayout::sexGrouping;
+        case Grouping::Shared:
+            return SummaryFileLayout::sharedGrouping;
+        case Grouping::Motive:
+            return SummaryFileLayout::motiveGrouping;
+        }
+        return "";
+    }
+
+    // A team's health unit: the CNES most of its month's visits name.
+    struct Unit {
+        Name team;
+        QString cnes;
+        Name name;
+        friend bool operator==(const Unit&, const Unit&) = default;
+    };
+
+    // The occupation (CBO 2002) most of a professional's month's visits were recorded
+    // under.
+    struct Category {
+        Name team;
+        Name professional;
+        QString cbo;
+        friend bool operator==(const Category&, const Category&) = default;
+    };
+
+    // The month's visits of a team and professional whose grouping has the code; an
+    // empty code counts the visits that record none.
+    struct GroupCount {
+        Grouping grouping = Grouping::Shift;
+        Name team;
+        Name professional;
+        QString code;
+        qint64 visits = 0;
+        friend bool operator==(const GroupCount&, const GroupCount&) = default;
+    };
+
     struct SeriesCount {
         QDate month; // its first day
         Name team;
@@ -54,6 +109,12 @@ struct VisitSummary {
     // does not hold the fact.
     std::optional<std::vector<Outcomes>> outcomes;
     std::optional<std::vector<Identified>> identified;
+    // The report month's units, categories and grouping counts, the latter in the
+    // order of allGroupings; nullopt when the database does not hold them. The three
+    // are read together, so they are held or not together.
+    std::optional<std::vector<Unit>> units;
+    std::optional<std::vector<Category>> categories;
+    std::optional<std::vector<GroupCount>> groupings;
     // Each month's counts, in the order of months.
     std::vector<SeriesCount> series;
 };

@@ -70,21 +70,43 @@ insert into tb_lotacao (co_ator_papel, co_prof, co_equipe, co_unidade_saude, co_
 
 -- Professional rows of the sheets: professional 1 under his old and his current
 -- CNS, professional 4 in teams 101 and 102; row 14 has a CNS nobody had.
-insert into tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_cds_prof) values
-    (1, '700000000000001', '0000000101', '515105', 'prof-1'),
-    (2, '700000000000091', '0000000101', '515105', 'prof-2'),
-    (3, '700000000000002', '0000000101', '515105', 'prof-3'),
-    (4, '700000000000003', '0000000101', '515105', 'prof-4'),
-    (5, '700000000000004', '0000000101', '515105', 'prof-5'),
-    (6, '700000000000004', '0000000102', '515105', 'prof-6'),
-    (7, '700000000000005', '0000000103', '515105', 'prof-7'),
-    (8, '700000000000006', '0000000102', '515105', 'prof-8'),
-    (9, '700000000000007', '0000000101', '515105', 'prof-9'),
-    (10, '700000000000011', '0000000104', '515105', 'prof-10'),
-    (11, '700000000000009', '0000000105', '515105', 'prof-11'),
-    (12, '700000000000010', '0000000105', '515105', 'prof-12'),
-    (13, '700000000000008', '0000000101', '515105', 'prof-13'),
-    (14, '700000000000099', '0000000101', '515105', 'prof-14');
+insert into tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, nu_cnes, co_unico_cds_prof) values
+    (1, '700000000000001', '0000000101', '515105', '2000001', 'prof-1'),
+    (2, '700000000000091', '0000000101', '322255', '2000002', 'prof-2'),
+    (3, '700000000000002', '0000000101', '515140', '2000001', 'prof-3'),
+    (4, '700000000000003', '0000000101', '515105', '2000002', 'prof-4'),
+    (5, '700000000000004', '0000000101', '225142 ', '2000001', 'prof-5'),
+    (6, '700000000000004', '0000000102', '515105', '2000002', 'prof-6'),
+    (7, '700000000000005', '0000000103', '515140', '-', 'prof-7'),
+    (8, '700000000000006', '0000000102', '515105', '2000002', 'prof-8'),
+    (9, '700000000000007', '0000000101', '322255', '2000001', 'prof-9'),
+    (10, '700000000000011', '0000000104', '515105', null, 'prof-10'),
+    (11, '700000000000009', '0000000105', '515105', '2000001', 'prof-11'),
+    (12, '700000000000010', '0000000105', '515105', '2000001', 'prof-12'),
+    (13, '700000000000008', '0000000101', '515105', '2000001', 'prof-13'),
+    (14, '700000000000099', '0000000101', '515105', '2000001', 'prof-14');
+
+-- The units: CNES 2000001 has an old deactivated row, 2000002 two active rows (the
+-- newer names it). The CNES of a professional row is its unit's; JOÃO DA CONCEIÇÃO's
+-- two rows name two units and two occupations with three visits each in 2018-03: the
+-- smaller code wins both ties. Row 7's unit is "-": ÁGUA BRANCA has no unit.
+insert into tb_unidade_saude (co_seq_unidade_saude, nu_cnes, no_unidade_saude, st_ativo) values
+    (1, '2000001', 'UBS CENTRO ANTIGA', 0),
+    (2, '2000001', 'UBS CENTRO', 1),
+    (3, '2000002', 'UBS VILA ANTIGA', 1),
+    (4, '2000002', 'UBS VILA SÃO JOSÉ', 1);
+
+-- The lookups of the groupings, keyed apart from their codes. The property type
+-- "01" is written with a leading zero, and " 77 " is a code the dictionary lacks.
+insert into tb_cds_turno (co_cds_turno, no_cds_turno, no_identificador) values
+    (21, 'MANHÃ', '1'), (22, 'TARDE', '2'), (23, 'NOITE', '3');
+insert into tb_sexo (co_sexo, no_sexo, sg_sexo, no_identificador) values
+    (31, 'MASCULINO', 'M', '0'), (32, 'FEMININO', 'F', '1'), (33, 'INDETERMINADO', 'I', '4');
+insert into tb_cds_tipo_imovel (co_cds_tipo_imovel, no_cds_tipo_imovel, no_identificador) values
+    (41, 'DOMICÍLIO', '01'), (42, 'COMÉRCIO', '2'), (43, 'PONTO ESTRATÉGICO', '4'), (45, 'DESCONHECIDO', ' 77 ');
+insert into tb_cds_visita_dom_motivo (co_cds_visita_dom_motivo, no_cds_visita_dom_motivo, no_identificador) values
+    (51, 'CADASTRAMENTO/ATUALIZAÇÃO', '1'), (52, 'VISITA PERIÓDICA', '29'), (53, 'GESTANTE', '5'),
+    (55, 'PESSOA COM DIABETES', '12'), (56, 'PESSOA COM HIPERTENSÃO', '11'), (58, 'RECÉM-NASCIDO', '07');
 
 -- The outcomes, keyed apart from their codes so that a key is never taken for a code.
 insert into tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho, no_cds_visita_dom_desfecho, no_identificador) values
@@ -136,8 +158,16 @@ insert into tb_cds_ficha_visita_domiciliar
     (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)
 select id, 'ficha-' || id, prof, dt_ficha from sheet;
 
+-- What the PEC's report groups a visit by, from its number n on the sheet: the shift
+-- (n % 4: morning, afternoon, night, none), the sex (n % 3: M, F, and I or none by the
+-- sheet), the property type (n % 5: 01, 2, 4, 77, none), the birth date (n % 6: none,
+-- 3 months before the day, 4 years 11 months before, the 60th birthday on the day,
+-- after the day, 85 years before), shared (n % 3: yes, no, none) and the motives (n %
+-- 4: none; registration; pregnant woman, diabetes and hypertension; newborn and
+-- periodic visit).
 insert into tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar,
-                                      co_cds_visita_dom_desfecho, nu_cartao_sus, nu_cpf_cidadao)
+                                      co_cds_visita_dom_desfecho, nu_cartao_sus, nu_cpf_cidadao,
+                                      co_cds_turno, co_sexo, tp_cds_imovel, dt_nascimento, st_acompanhada_outro_prof)
 select id * 100 + n, id,
        case when n <= refused then 12
             when n <= refused + absent then 13
@@ -146,7 +176,19 @@ select id * 100 + n, id,
        case when n <= identified and n % 2 = 1 then '898000000000' || lpad(n::text, 3, '0')
             when n > identified and n % 3 = 0 then '   ' end,
        case when n <= identified and n % 2 = 0 then lpad(n::text, 11, '0')
-            when n > identified and n % 3 = 1 then '-' end
+            when n > identified and n % 3 = 1 then '-' end,
+       (array[21, 22, 23, null])[n % 4 + 1],
+       (array[31, 32, case when id % 2 = 0 then 33 end])[n % 3 + 1],
+       (array[41, 42, 43, 45, null])[n % 5 + 1],
+       date_trunc('day', dt_ficha) - (array[null, interval '3 months', interval '4 years 11 months',
+                                            interval '60 years', interval '-1 day', interval '85 years'])[n % 6 + 1],
+       (array[1, 0, null])[n % 3 + 1]
 from sheet, generate_series(1, visits) as n;
+
+insert into rl_cds_visita_dom_motivo (co_cds_visita_domiciliar, co_cds_visita_dom_motivo)
+select k.co_seq_cds_visita_domiciliar, m.motivo
+from tb_cds_visita_domiciliar k
+join (values (1, 51), (2, 53), (2, 55), (2, 56), (3, 58), (3, 52)) as m(resto, motivo)
+    on m.resto = k.co_seq_cds_visita_domiciliar % 100 % 4;
 
 drop table sheet;

@@ -4,7 +4,18 @@
 -- warehouse (esus_warehouse_schema.sql), so loading again starts afresh and leaves a
 -- database of this schema only.
 set client_min_messages = warning;
+drop table if exists rl_cds_visita_dom_motivo;
+drop table if exists tb_dim_turno;
+drop table if exists tb_dim_tipo_imovel;
+drop table if exists tb_dim_sexo;
+drop table if exists tb_dim_cbo;
+drop table if exists tb_dim_unidade_saude;
 drop table if exists tb_cds_visita_domiciliar;
+drop table if exists tb_cds_visita_dom_motivo;
+drop table if exists tb_cds_turno;
+drop table if exists tb_cds_tipo_imovel;
+drop table if exists tb_sexo;
+drop table if exists tb_unidade_saude;
 drop table if exists tb_cds_visita_dom_desfecho;
 drop table if exists tb_cds_ficha_visita_domiciliar;
 drop table if exists tb_cds_prof;
@@ -37,14 +48,57 @@ create table tb_cds_visita_dom_desfecho (
     no_identificador varchar(255)
 );
 
+-- The lookups of a visit's shift, sex and property type, and of its motives: the
+-- LEDI code in no_identificador, keyed apart from it.
+create table tb_cds_turno (
+    co_cds_turno bigint primary key,
+    no_cds_turno varchar(255),
+    no_identificador varchar(255)
+);
+
+create table tb_sexo (
+    co_sexo bigint primary key,
+    no_sexo varchar(255),
+    sg_sexo varchar(1),
+    no_identificador varchar(255)
+);
+
+create table tb_cds_tipo_imovel (
+    co_cds_tipo_imovel bigint primary key,
+    no_cds_tipo_imovel varchar(255),
+    no_identificador varchar(255)
+);
+
+create table tb_cds_visita_dom_motivo (
+    co_cds_visita_dom_motivo bigint primary key,
+    no_cds_visita_dom_motivo varchar(255),
+    no_identificador varchar(255)
+);
+
 -- One row per visit, with its outcome and the citizen's CNS or CPF, of which the
--- report's summary counts only how many visits have one.
+-- report's summary counts only how many visits have one, and what the PEC's report
+-- groups visits by. The citizen's birth date is read only for the age band.
 create table tb_cds_visita_domiciliar (
     co_seq_cds_visita_domiciliar bigint primary key,
     co_cds_ficha_visita_domiciliar bigint not null,
     co_cds_visita_dom_desfecho bigint references tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho),
     nu_cartao_sus varchar(255),
+    nu_prontuario varchar(30),
+    dt_nascimento timestamp without time zone,
+    st_acompanhada_outro_prof integer,
+    co_cds_turno bigint references tb_cds_turno (co_cds_turno),
+    co_sexo bigint references tb_sexo (co_sexo),
+    tp_cds_imovel bigint references tb_cds_tipo_imovel (co_cds_tipo_imovel),
+    nu_micro_area varchar(4),
+    st_fora_area integer,
     nu_cpf_cidadao varchar(11)
+);
+
+-- A visit's motives, none or several.
+create table rl_cds_visita_dom_motivo (
+    co_cds_visita_domiciliar bigint not null,
+    co_cds_visita_dom_motivo bigint not null references tb_cds_visita_dom_motivo (co_cds_visita_dom_motivo),
+    primary key (co_cds_visita_domiciliar, co_cds_visita_dom_motivo)
 );
 
 -- One row per CNS, occupation, unit and team combination of a professional, with
@@ -54,7 +108,16 @@ create table tb_cds_prof (
     nu_cns varchar(16),
     nu_ine varchar(255),
     nu_cbo_2002 varchar(10),
+    nu_cnes varchar(7),
     co_unico_cds_prof varchar(40) not null unique
+);
+
+-- Several rows may hold one CNES.
+create table tb_unidade_saude (
+    co_seq_unidade_saude bigint primary key,
+    nu_cnes varchar(7),
+    no_unidade_saude varchar(500),
+    st_ativo integer
 );
 
 -- Several rows may hold one INE.

@@ -5,7 +5,18 @@
 set client_min_messages = warning;
 drop table if exists tb_lotacao;
 drop table if exists tb_prof_historico_cns;
+drop table if exists rl_cds_visita_dom_motivo;
+drop table if exists tb_dim_turno;
+drop table if exists tb_dim_tipo_imovel;
+drop table if exists tb_dim_sexo;
+drop table if exists tb_dim_cbo;
+drop table if exists tb_dim_unidade_saude;
 drop table if exists tb_cds_visita_domiciliar;
+drop table if exists tb_cds_visita_dom_motivo;
+drop table if exists tb_cds_turno;
+drop table if exists tb_cds_tipo_imovel;
+drop table if exists tb_sexo;
+drop table if exists tb_unidade_saude;
 drop table if exists tb_cds_visita_dom_desfecho;
 drop table if exists tb_cds_ficha_visita_domiciliar;
 drop table if exists tb_cds_prof;

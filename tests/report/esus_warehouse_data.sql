@@ -39,6 +39,25 @@ insert into tb_dim_desfecho_visita (co_seq_dim_desfecho_visita, nu_identificador
     (3, '1', 'Visita realizada', 1),
     (4, '2', 'Visita recusada', 2);
 
+-- The groupings' dimensions, keyed apart from their codes, each with its "-" row of
+-- "not recorded". The property type "01" is written with a leading zero; the fact
+-- rows also name keys these tables do not have (turno 9, CBO 9).
+insert into tb_dim_turno (co_seq_dim_turno, nu_identificador, ds_turno, co_ordem) values
+    (1, '-', 'Não informado', 4), (2, '3', 'Noite', 3), (3, '1', 'Manhã', 1), (4, '2', 'Tarde', 2);
+insert into tb_dim_tipo_imovel (co_seq_dim_tipo_imovel, nu_identificador, ds_tipo_imovel, co_ordem, ds_filtro) values
+    (1, '-', 'Não informado', 99, null), (2, '01', 'Domicílio', 1, 'domicilio'), (3, '99', 'Outros', 14, 'outros'),
+    (4, '5', 'Escola', 5, 'escola');
+insert into tb_dim_sexo (co_seq_dim_sexo, nu_identificador, ds_sexo, sg_sexo, co_ordem) values
+    (1, '-', 'Não informado', '-', 4), (2, '0', 'Masculino', 'M', 1), (3, '1', 'Feminino', 'F', 2),
+    (4, '4', 'Indeterminado', 'I', 3);
+insert into tb_dim_cbo (co_seq_dim_cbo, nu_cbo, no_cbo, st_registro_valido) values
+    (1, '-', '-', 1), (2, '515105', 'AGENTE COMUNITÁRIO DE SAÚDE', 1),
+    (3, '322255', 'TÉCNICO EM AGENTE COMUNITÁRIO DE SAÚDE', 1), (4, '515140', 'AGENTE DE COMBATE ÀS ENDEMIAS', 1),
+    (5, '225142', 'MÉDICO DA ESTRATÉGIA DE SAÚDE DA FAMÍLIA', 1);
+insert into tb_dim_unidade_saude (co_seq_dim_unidade_saude, nu_cnes, no_unidade_saude) values
+    (1, '-', '-'), (2, '2000001', 'UBS CENTRO'), (3, '2000002', 'UBS VILA SÃO JOSÉ'),
+    (4, '2000003', E'UBS\nPARTIDA');
+
 -- Fact rows in groups: `rows` rows of one professional, team, day, origin, outcome
 -- (the sheet's code; NULL: no outcome row at all) and citizen: "cns" and "cpf" name
 -- one, "blank" is a CNS of blanks (the column is char(15)), "none" names nobody.
@@ -62,13 +81,44 @@ insert into visit (prof, team, day, origin, outcome, citizen, rows) values
     (3, 2, 30001231, 3, '1', 'none', 1),
     (3, 2, 20170305, 1, '1', 'none', 2);
 
+-- What the PEC's report groups a row by, from its number n in its group: the shift
+-- key (n % 5: "-", night, morning, afternoon, a key without a row), the property type
+-- key (n % 5: "-", 01, 99, 5, none), the sex key (n % 4), the birth date (n % 6: none,
+-- 3 months before the day, 4 years 11 months before, the 60th birthday on the day,
+-- after the day, 85 years before), shared (n % 3: yes, no, none) and the motives (n %
+-- 4: none; registration; pregnant woman, diabetes and hypertension under the group
+-- flag of follow-up, which is not counted; newborn and periodic visit). The
+-- occupation and unit per professional and team: JOÃO DA CONCEIÇÃO's two rows are
+-- 515105 and 322255, PEDRO ALVES is 225142, AGENTE DO APLICATIVO's key has no row,
+-- ÉLIDA RECEBIDA's is "-"; team 4's unit has a line break in its name.
 insert into tb_fat_visita_domiciliar (co_seq_fat_visita_domiciliar, nu_uuid_ficha, co_dim_profissional,
                                       co_dim_equipe, co_dim_tempo, co_dim_cbo, co_dim_cds_tipo_origem,
-                                      co_dim_desfecho_visita, nu_cns, nu_cpf_cidadao)
-select row_number() over (), 'ficha-dw-' || prof || '-' || day, prof, team, day, 1, origin,
+                                      co_dim_desfecho_visita, nu_cns, nu_cpf_cidadao,
+                                      co_dim_turno, co_dim_tipo_imovel, co_dim_sexo, co_dim_unidade_saude,
+                                      dt_nascimento, st_visita_compartilhada,
+                                      st_mot_vis_cad_att, st_mot_vis_visita_periodica, st_mot_vis_acompanhamento,
+                                      st_acomp_gestante, st_acomp_pessoa_diabetes, st_acomp_pessoa_hipertensao,
+                                      st_acomp_recem_nascido, st_acomp_crianca)
+select row_number() over (), 'ficha-dw-' || prof || '-' || day, prof, team, day,
+       (array[1, 2, 3, 4, 2, 5, 9, 1])[prof], origin,
        (select d.co_seq_dim_desfecho_visita from tb_dim_desfecho_visita d where d.nu_identificador = outcome),
        case citizen when 'cns' then '898000000000001' when 'blank' then '' end,
-       case citizen when 'cpf' then '12345678901' end
-from visit, generate_series(1, rows);
+       case citizen when 'cpf' then '12345678901' end,
+       (array[1, 2, 3, 4, 9])[n % 5 + 1],
+       (array[1, 2, 3, 4, null])[n % 5 + 1],
+       n % 4 + 1,
+       (array[1, 2, 3, 4])[team],
+       to_date(cast(day as text), 'YYYYMMDD') - (array[null, interval '3 months', interval '4 years 11 months',
+                                                      interval '60 years', interval '-1 day', interval '85 years'])[n % 6 + 1],
+       (array[1, 0, null])[n % 3 + 1],
+       case when n % 4 = 1 then 1 else 0 end,
+       case when n % 4 = 3 then 1 end,
+       case when n % 4 in (2, 3) then 1 else 0 end,
+       case when n % 4 = 2 then 1 end,
+       case when n % 4 = 2 then 1 end,
+       case when n % 4 = 2 then 1 end,
+       case when n % 4 = 3 then 1 end,
+       0
+from visit, generate_series(1, rows) as n;
 
 drop table visit;

@@ -1,5 +1,5 @@
 -- The PEC's warehouse tables the warehouse statements read: the home-visit fact and
--- four of its dimensions, typed as in the PEC 5.6.1 catalog, without data. Loaded
+-- the dimensions they read, typed as in the PEC 5.6.1 catalog, without data. Loaded
 -- after esus_current_schema.sql, whose drops remove them first.
 create table tb_dim_tempo (
     co_seq_dim_tempo bigint primary key,
@@ -32,6 +32,45 @@ create table tb_dim_desfecho_visita (
     co_ordem integer
 );
 
+-- The dimensions of the PEC's groupings: a surrogate key, the code in nu_identificador
+-- (sg_sexo for the sex, nu_cbo, nu_cnes), and a "-" row for "not recorded".
+create table tb_dim_turno (
+    co_seq_dim_turno bigint primary key,
+    nu_identificador varchar(100),
+    ds_turno varchar(500),
+    co_ordem integer
+);
+
+create table tb_dim_tipo_imovel (
+    co_seq_dim_tipo_imovel bigint primary key,
+    nu_identificador varchar(100),
+    ds_tipo_imovel varchar(500),
+    co_ordem integer,
+    ds_filtro varchar(500)
+);
+
+create table tb_dim_sexo (
+    co_seq_dim_sexo bigint primary key,
+    nu_identificador varchar(100),
+    ds_sexo varchar(500),
+    sg_sexo varchar(1),
+    co_ordem integer
+);
+
+create table tb_dim_cbo (
+    co_seq_dim_cbo bigint primary key,
+    nu_cbo varchar(10),
+    no_cbo varchar(500),
+    st_registro_valido integer
+);
+
+create table tb_dim_unidade_saude (
+    co_seq_dim_unidade_saude bigint primary key,
+    nu_cnes varchar(7),
+    no_unidade_saude varchar(500)
+);
+
+-- The fact, with its motives as flags (1 marked).
 create table tb_fat_visita_domiciliar (
     co_seq_fat_visita_domiciliar bigint primary key,
     nu_uuid_ficha varchar(92),
@@ -43,6 +82,52 @@ create table tb_fat_visita_domiciliar (
     co_dim_desfecho_visita bigint,
     nu_cns character(15),
     nu_cpf_cidadao varchar(11),
-    co_fat_cidadao_pec bigint
+    co_fat_cidadao_pec bigint,
+    co_dim_turno bigint,
+    co_dim_tipo_imovel bigint,
+    co_dim_sexo bigint,
+    co_dim_unidade_saude bigint,
+    dt_nascimento date,
+    st_visita_compartilhada integer,
+    st_mot_vis_cad_att integer,
+    st_mot_vis_visita_periodica integer,
+    st_mot_vis_busca_ativa integer,
+    st_busca_ativa_consulta integer,
+    st_busca_ativa_exame integer,
+    st_busca_ativa_vacina integer,
+    st_busca_ativa_bolsa_familia integer,
+    st_mot_vis_acompanhamento integer,
+    st_acomp_gestante integer,
+    st_acomp_puerpera integer,
+    st_acomp_recem_nascido integer,
+    st_acomp_crianca integer,
+    st_acomp_pessoa_idosa integer,
+    st_acomp_pessoa_desnutricao integer,
+    st_acomp_pessoa_reabil_deficie integer,
+    st_acomp_pessoa_hipertensao integer,
+    st_acomp_pessoa_diabetes integer,
+    st_acomp_pessoa_asma integer,
+    st_acomp_pessoa_dpoc_enfisema integer,
+    st_acomp_pessoa_cancer integer,
+    st_acomp_pessoa_doenca_cronica integer,
+    st_acomp_pessoa_hanseniase integer,
+    st_acomp_pessoa_tuberculose integer,
+    st_acomp_sintomaticos_respirat integer,
+    st_acomp_tabagista integer,
+    st_acomp_domiciliados_acamados integer,
+    st_acomp_condi_vulnerab_social integer,
+    st_acomp_condi_bolsa_familia integer,
+    st_acomp_saude_mental integer,
+    st_acomp_usuario_alcool integer,
+    st_acomp_usuario_outras_drogra integer,
+    st_mot_vis_egresso_internacao integer,
+    st_mot_vis_ctrl_ambnte_vetor integer,
+    st_ctrl_amb_vet_acao_educativa integer,
+    st_ctrl_amb_vet_imovel_foco integer,
+    st_ctrl_amb_vet_acao_mecanica integer,
+    st_ctrl_amb_vet_tratamnt_focal integer,
+    st_mot_vis_convte_atvidd_cltva integer,
+    st_mot_vis_orintacao_prevncao integer,
+    st_mot_vis_outros integer
 );
 create index in_fat_visita_domiciliar_tempo on tb_fat_visita_domiciliar (co_dim_tempo);

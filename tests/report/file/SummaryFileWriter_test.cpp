@@ -40,8 +40,9 @@ VisitSummary march2018()
 }
 
 // Only what the report's lines can hold whole reaches the file, in the report's code
-// page; what does not is left out without a trace, as the server sets such report
-// lines aside; the end line counts what came before it.
+// page, in the layout's order of lines and of groupings; what does not (a name, or a
+// unit's name, NULL, with a separator or a line break) is left out without a trace,
+// as the server sets such report lines aside; the end line counts what came before it.
 TEST_F(SummaryFileWriterTest, WritesTheLinesTheReportsNamesCanMatch)
 {
     VisitSummary summary = march2018();
@@ -53,21 +54,48 @@ TEST_F(SummaryFileWriterTest, WritesTheLinesTheReportsNamesCanMatch)
     summary.outcomes->push_back({QStringLiteral("EQUIPE"), QStringLiteral("RAIMUNDA\nNONATO"), 1, 0, 0, 0});
     summary.outcomes->push_back({QStringLiteral("EQUIPE"), QStringLiteral("ANA\r"), 1, 0, 0, 0});
     summary.outcomes->push_back({QStringLiteral("EQUIPE"), longName, 1, 0, 0, 0});
+    summary.units.emplace();
+    summary.units->push_back({QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("0012345"), QStringLiteral("UBS SÃO JOÃO")});
+    summary.units->push_back({QStringLiteral("EQUIPE"), QStringLiteral("2000001"), QStringLiteral("UBS\nPARTIDA")});
+    summary.units->push_back({QStringLiteral("EQUIPE"), QStringLiteral("2000002"), std::nullopt});
+    summary.categories.emplace();
+    summary.categories->push_back({QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("515105")});
+    summary.categories->push_back({QStringLiteral("EQUIPE"), QStringLiteral("JOSÉ; FILHO"), QStringLiteral("322255")});
+    // Listed out of the file's order of groupings: written in it, each grouping's in
+    // the order given.
+    using Grouping = VisitSummary::Grouping;
+    summary.groupings.emplace();
+    summary.groupings->push_back({Grouping::Motive, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("12"), 2});
+    summary.groupings->push_back({Grouping::Shift, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QString(), 1});
+    summary.groupings->push_back({Grouping::Motive, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("5"), 2});
+    summary.groupings->push_back({Grouping::Sex, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("F"), 5});
+    summary.groupings->push_back({Grouping::Shift, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("1"), 4});
+    summary.groupings->push_back({Grouping::Age, QStringLiteral("EQUIPE"), QStringLiteral("RAIMUNDA\nNONATO"), QStringLiteral("60"), 1});
+    summary.groupings->push_back({Grouping::Shared, std::nullopt, QStringLiteral("SEM EQUIPE"), QStringLiteral("1"), 1});
+    summary.groupings->push_back({Grouping::Property, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("99"), 5});
     summary.series = {{QDate(2018, 2, 1), QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), 4},
                       {QDate(2018, 3, 1), QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), 6}};
 
     SummaryFileWriter writer(QStringLiteral("windows-1252"), ReportFile(path()));
     ASSERT_EQ(failureOf([&] { writer.write(summary); }), std::nullopt);
 
-    EXPECT_EQ(written(), QByteArray("quorvel-resumo;1\r\n"
+    EXPECT_EQ(written(), QByteArray("quorvel-resumo;2\r\n"
                                     "competencia;2018-03\r\n"
                                     "mes;2018-02;fichas\r\n"
                                     "mes;2018-03;armazem\r\n"
+                                    "unidade;EQUIPE \xC1GUA BRANCA;0012345;UBS S\xC3O JO\xC3O\r\n"
+                                    "categoria;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;515105\r\n"
                                     "desfecho;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;3;2;1;0\r\n"
                                     "identificadas-indisponivel\r\n"
+                                    "agrupamento;turno;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;;1\r\n"
+                                    "agrupamento;turno;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;1;4\r\n"
+                                    "agrupamento;imovel;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;99;5\r\n"
+                                    "agrupamento;sexo;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;F;5\r\n"
+                                    "agrupamento;motivo;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;12;2\r\n"
+                                    "agrupamento;motivo;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;5;2\r\n"
                                     "serie;2018-02;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;4\r\n"
                                     "serie;2018-03;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;6\r\n"
-                                    "fim;8\r\n"));
+                                    "fim;16\r\n"));
 }
 
 TEST_F(SummaryFileWriterTest, SaysWhichFactsTheDatabaseDoesNotHold)
@@ -76,8 +104,12 @@ TEST_F(SummaryFileWriterTest, SaysWhichFactsTheDatabaseDoesNotHold)
     summary.identified.emplace(); // held, and empty: no line, and no "unavailable" either
     SummaryFileWriter writer(QStringLiteral("UTF-8"), ReportFile(path()));
     ASSERT_EQ(failureOf([&] { writer.write(summary); }), std::nullopt);
-    EXPECT_EQ(written(), QByteArray("quorvel-resumo;1\r\ncompetencia;2018-03\r\nmes;2018-02;fichas\r\n"
-                                    "mes;2018-03;armazem\r\ndesfecho-indisponivel\r\nfim;5\r\n"));
+    EXPECT_EQ(written(), QByteArray("quorvel-resumo;2\r\ncompetencia;2018-03\r\nmes;2018-02;fichas\r\n"
+                                    "mes;2018-03;armazem\r\nunidade-indisponivel\r\ncategoria-indisponivel\r\n"
+                                    "desfecho-indisponivel\r\nagrupamento-indisponivel;turno\r\n"
+                                    "agrupamento-indisponivel;imovel\r\nagrupamento-indisponivel;faixa-etaria\r\n"
+                                    "agrupamento-indisponivel;sexo\r\nagrupamento-indisponivel;compartilhada\r\n"
+                                    "agrupamento-indisponivel;motivo\r\nfim;13\r\n"));
 }
 
 TEST_F(SummaryFileWriterTest, AnUnknownCodePageWritesNothing)

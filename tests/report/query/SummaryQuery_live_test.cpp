@@ -100,6 +100,19 @@ std::map<Key, std::vector<qint64>> monthCounts(const QString& database, Fact fac
     return found;
 }
 
+// The groupings statement's visits per grouping (and per "unidade" and "categoria"),
+// team and professional: grouping;team;professional;code;unit name;visits, the names
+// joined as the key.
+std::map<QString, std::map<Key, qint64>> groupingTotals(const QString& database, Kind source, QDate month)
+{
+    std::map<QString, std::map<Key, qint64>> totals;
+    for (const QString& record : statementRecords(database, Fact::Groupings, source, month, month.addMonths(1))) {
+        const QStringList fields = record.split(u';');
+        totals[fields.first()][fields.mid(1, fields.size() - 4).join(u';')] += fields.last().toLongLong();
+    }
+    return totals;
+}
+
 class SummaryStatements : public ::testing::TestWithParam<Generation> {};
 
 // Every month of every data set: the series statement counts, for each team and
@@ -138,6 +151,18 @@ TEST_P(SummaryStatements, AgreeWithTheReportsLinesOfEveryMonth)
         }
         EXPECT_EQ(outcomeTotals, expected);
         EXPECT_EQ(monthTotals, expected);
+        // Each grouping, the units and the occupations count every visit once; the
+        // motives at least once, once per motive it names.
+        const auto groupings = groupingTotals(cluster.utf8Database, source, first);
+        for (const char* grouping : {"turno", "imovel", "faixa-etaria", "sexo", "compartilhada", "unidade", "categoria"}) {
+            SCOPED_TRACE(grouping);
+            const auto found = groupings.find(QString::fromLatin1(grouping));
+            EXPECT_EQ((found == groupings.end() ? std::map<Key, qint64>() : found->second), expected);
+        }
+        const auto motives = groupings.find(QStringLiteral("motivo"));
+        ASSERT_EQ(motives != groupings.end(), !expected.empty());
+        for (const auto& [key, visits] : expected)
+            EXPECT_GE(motives->second.at(key), visits) << key.toStdString();
     }
 }
 
@@ -147,32 +172,124 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SummaryStatements,
                              return EsusFixture::nameOf(instance.param).toStdString();
                          });
 
+// The summary of March 2018 as the program reads it from the UTF8 database.
+VisitSummary summaryOfMarch2018(const TestCluster& cluster)
+{
+    Connection conexao;
+    conexao.settings = cluster.settingsFor(cluster.utf8Database);
+    VisitQuery qr(conexao);
+    qr.setParam(QStringLiteral("mes"), 3);
+    qr.setParam(QStringLiteral("ano"), 2018);
+    qr.open();
+    return SummaryQuery(conexao).run(Competence(3, 2018), qr.source(), qr.preparedChoice());
+}
+
 // A database without the citizen's CPF column (e-SUS AB before 3.2.20): the summary
 // has the same outcomes, read alone, and no identified citizens rather than a guess.
 TEST(SummaryWithoutTheCitizensColumn, HasTheOutcomesAlone)
 {
     const TestCluster& cluster = TestCluster::get();
     EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
-    const auto summaryOf = [&cluster] {
-        Connection conexao;
-        conexao.settings = cluster.settingsFor(cluster.utf8Database);
-        VisitQuery qr(conexao);
-        qr.setParam(QStringLiteral("mes"), 3);
-        qr.setParam(QStringLiteral("ano"), 2018);
-        qr.open();
-        return SummaryQuery(conexao).run(Competence(3, 2018), qr.source(), qr.preparedChoice());
-    };
-    const VisitSummary whole = summaryOf();
+    const VisitSummary whole = summaryOfMarch2018(cluster);
     ASSERT_TRUE(whole.outcomes.has_value());
     ASSERT_TRUE(whole.identified.has_value());
     EsusFixture::psql(cluster, cluster.utf8Database,
                       {QStringLiteral("-c"), QStringLiteral("alter table tb_cds_visita_domiciliar drop column nu_cpf_cidadao")});
-    const VisitSummary withoutCpf = summaryOf();
+    const VisitSummary withoutCpf = summaryOfMarch2018(cluster);
     EsusFixture::load(cluster, cluster.utf8Database, Generation::Current);
     EXPECT_EQ(withoutCpf.outcomes, whole.outcomes);
     EXPECT_EQ(withoutCpf.identified, std::nullopt);
     EXPECT_EQ(withoutCpf.series, whole.series);
 }
+
+struct MotiveCase {
+    const char* name;
+    Generation generation;
+    const char* team;
+    const char* professional;
+    std::map<QString, qint64> motives;
+};
+
+void PrintTo(const MotiveCase& c, std::ostream* os) { *os << c.name; }
+
+class SummaryMotives : public ::testing::TestWithParam<MotiveCase> {};
+
+// A visit counts once under each motive it names, and once under none when it names
+// none; the warehouse's group flags, which only repeat a detail, count nothing.
+TEST_P(SummaryMotives, CountAVisitOncePerMotive)
+{
+    const MotiveCase& c = GetParam();
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, c.generation);
+    const VisitSummary summary = summaryOfMarch2018(cluster);
+    ASSERT_TRUE(summary.groupings.has_value());
+    std::map<QString, qint64> motives;
+    for (const VisitSummary::GroupCount& count : *summary.groupings) {
+        if (count.grouping == VisitSummary::Grouping::Motive && count.team == QString::fromUtf8(c.team)
+            && count.professional == QString::fromUtf8(c.professional))
+            motives[count.code] += count.visits;
+    }
+    EXPECT_EQ(motives, c.motives);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, SummaryMotives,
+    ::testing::Values(
+        // Sheets 9 and 20: seven visits, of which two name registration, two name
+        // pregnancy, diabetes and hypertension, one newborn ("07") and periodic
+        // visit, one registration, and one nothing.
+        MotiveCase{"Sheets", Generation::Current, "EQUIPE ÁGUA BRANCA", "LÚCIA HELENA",
+                   {{QString(), 1}, {QStringLiteral("1"), 3}, {QStringLiteral("5"), 2}, {QStringLiteral("7"), 1},
+                    {QStringLiteral("11"), 2}, {QStringLiteral("12"), 2}, {QStringLiteral("29"), 1}}},
+        // Two fact rows: registration; pregnancy, diabetes and hypertension under the
+        // follow-up group flag.
+        MotiveCase{"Warehouse", Generation::Warehouse, "EQUIPE CENTRAL RECEBIDA", "ÉLIDA RECEBIDA",
+                   {{QStringLiteral("1"), 1}, {QStringLiteral("5"), 1}, {QStringLiteral("11"), 1},
+                    {QStringLiteral("12"), 1}}}),
+    [](const ::testing::TestParamInfo<MotiveCase>& instance) { return std::string(instance.param.name); });
+
+struct MissingCase {
+    const char* name;
+    Generation generation;
+    const char* change;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class SummaryWithoutAGroupingsColumn : public ::testing::TestWithParam<MissingCase> {};
+
+// A database without a table or column the groupings statement reads: no unit,
+// category or grouping rather than a guess, and the other facts as they were.
+TEST_P(SummaryWithoutAGroupingsColumn, HasNoUnitsCategoriesNorGroupings)
+{
+    const MissingCase& c = GetParam();
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, c.generation);
+    const VisitSummary whole = summaryOfMarch2018(cluster);
+    ASSERT_TRUE(whole.units.has_value());
+    ASSERT_TRUE(whole.groupings.has_value());
+    EsusFixture::psql(cluster, cluster.utf8Database, {QStringLiteral("-c"), QString::fromLatin1(c.change)});
+    const VisitSummary without = summaryOfMarch2018(cluster);
+    EsusFixture::load(cluster, cluster.utf8Database, c.generation);
+    EXPECT_EQ(without.units, std::nullopt);
+    EXPECT_EQ(without.categories, std::nullopt);
+    EXPECT_EQ(without.groupings, std::nullopt);
+    EXPECT_EQ(without.outcomes, whole.outcomes);
+    EXPECT_EQ(without.identified, whole.identified);
+    EXPECT_EQ(without.series, whole.series);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SummaryWithoutAGroupingsColumn,
+    ::testing::Values(
+        MissingCase{"SheetsWithoutShared", Generation::Current,
+                    "alter table tb_cds_visita_domiciliar drop column st_acompanhada_outro_prof"},
+        MissingCase{"SheetsWithoutMotives", Generation::Current, "drop table rl_cds_visita_dom_motivo"},
+        MissingCase{"SheetsWithoutUnitNames", Generation::Current, "drop table tb_unidade_saude"},
+        MissingCase{"WarehouseWithoutAMotiveFlag", Generation::Warehouse,
+                    "alter table tb_fat_visita_domiciliar drop column st_acomp_tabagista"},
+        MissingCase{"WarehouseWithoutTheSexDimension", Generation::Warehouse, "drop table tb_dim_sexo"}),
+    [](const ::testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
 
 struct SummaryCase {
     const char* name;

@@ -355,10 +355,12 @@ int main(int argc, char** argv)
     const bool warehouse = kind == VisitStatement::Kind::Warehouse;
     const bool outcomes = warehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome;
     const bool identified = warehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified;
+    const bool groupings = warehouse ? catalog.warehouseGroupings : catalog.sheetsGroupings;
     const std::pair<SummaryQuery::Fact, bool> facts[] = {{SummaryQuery::Fact::Month, outcomes && identified},
                                                          {SummaryQuery::Fact::Outcome, outcomes && !identified},
-                                                         {SummaryQuery::Fact::Series, true}};
-    const char* factNames[] = {"month", "outcome", "series"};
+                                                         {SummaryQuery::Fact::Series, true},
+                                                         {SummaryQuery::Fact::Groupings, groupings}};
+    const char* factNames[] = {"month", "outcome", "series", "groupings"};
     for (const auto& [fact, held] : facts) {
         if (!held)
             continue;

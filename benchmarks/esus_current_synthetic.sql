@@ -29,9 +29,15 @@ SELECT i, i, 1, 'LOTACAO' FROM generate_series(1, 2000) AS i;
 INSERT INTO tb_lotacao (co_ator_papel, co_prof, co_equipe, co_unidade_saude, co_cbo, dt_desativacao_lotacao)
 SELECT i, i, (i - 1) % 400 + 1, 1, 1, NULL FROM generate_series(1, 2000) AS i;
 
-INSERT INTO tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, co_unico_cds_prof)
-SELECT i, '7' || lpad(i::text, 14, '0'), lpad(((i - 1) % 400 + 1)::text, 10, '0'), '515105', 'PROF-' || i
+-- Four occupations in turn, and a unit for every four teams.
+INSERT INTO tb_cds_prof (co_seq_cds_prof, nu_cns, nu_ine, nu_cbo_2002, nu_cnes, co_unico_cds_prof)
+SELECT i, '7' || lpad(i::text, 14, '0'), lpad(((i - 1) % 400 + 1)::text, 10, '0'),
+       (ARRAY['515105', '322255', '515140', '225142'])[i % 4 + 1], lpad((((i - 1) % 400) / 4 + 1)::text, 7, '0'),
+       'PROF-' || i
 FROM generate_series(1, 2000) AS i;
+
+INSERT INTO tb_unidade_saude (co_seq_unidade_saude, nu_cnes, no_unidade_saude, st_ativo)
+SELECT i, lpad(i::text, 7, '0'), 'UNIDADE BÁSICA DE SAÚDE ' || i, 1 FROM generate_series(1, 100) AS i;
 
 INSERT INTO tb_cds_ficha_visita_domiciliar (co_seq_cds_ficha_visita_dom, co_unico_ficha, co_cds_prof, dt_ficha)
 SELECT row_number() OVER (), 'FICHA-' || p || '-' || to_char(d, 'YYYYMMDD'), p, d
@@ -42,12 +48,30 @@ WHERE extract(isodow FROM d) < 6;
 INSERT INTO tb_cds_visita_dom_desfecho (co_cds_visita_dom_desfecho, no_cds_visita_dom_desfecho, no_identificador)
 VALUES (11, 'VISITA REALIZADA', '1'), (12, 'VISITA RECUSADA', '2'), (13, 'AUSENTE', '3');
 
--- Outcomes in turn; two visits in three name the citizen by CNS.
+INSERT INTO tb_cds_turno (co_cds_turno, no_cds_turno, no_identificador)
+VALUES (1, 'MANHÃ', '1'), (2, 'TARDE', '2'), (3, 'NOITE', '3');
+INSERT INTO tb_sexo (co_sexo, no_sexo, sg_sexo, no_identificador)
+VALUES (0, 'MASCULINO', 'M', '0'), (1, 'FEMININO', 'F', '1'), (4, 'INDETERMINADO', 'I', '4');
+INSERT INTO tb_cds_tipo_imovel (co_cds_tipo_imovel, no_cds_tipo_imovel, no_identificador)
+SELECT i, 'IMÓVEL ' || i, lpad(i::text, 2, '0') FROM generate_series(1, 13) AS i;
+INSERT INTO tb_cds_visita_dom_motivo (co_cds_visita_dom_motivo, no_cds_visita_dom_motivo, no_identificador)
+SELECT i, 'MOTIVO ' || i, i::text FROM generate_series(1, 38) AS i;
+
+-- Outcomes in turn; two visits in three name the citizen by CNS; the groupings in
+-- turn, and ages over 90 years.
 INSERT INTO tb_cds_visita_domiciliar (co_seq_cds_visita_domiciliar, co_cds_ficha_visita_domiciliar,
-                                      co_cds_visita_dom_desfecho, nu_cartao_sus)
-SELECT id, ficha, 11 + id % 3, CASE WHEN id % 3 <> 0 THEN '898' || lpad(id::text, 12, '0') END
-FROM (SELECT row_number() OVER () AS id, f.co_seq_cds_ficha_visita_dom AS ficha
+                                      co_cds_visita_dom_desfecho, nu_cartao_sus, co_cds_turno, co_sexo,
+                                      tp_cds_imovel, dt_nascimento, st_acompanhada_outro_prof)
+SELECT id, ficha, 11 + id % 3, CASE WHEN id % 3 <> 0 THEN '898' || lpad(id::text, 12, '0') END,
+       1 + id % 2, (ARRAY[0, 1, 4])[id % 3 + 1], 1 + id % 13, dia - (id % 33000) * interval '1 day',
+       (id % 5 = 0)::int
+FROM (SELECT row_number() OVER () AS id, f.co_seq_cds_ficha_visita_dom AS ficha, f.dt_ficha AS dia
       FROM tb_cds_ficha_visita_domiciliar AS f,
            generate_series(1, 4 + (f.co_seq_cds_ficha_visita_dom % 2)::int) AS v) AS visits;
+
+-- One motive per visit, two on every third.
+INSERT INTO rl_cds_visita_dom_motivo (co_cds_visita_domiciliar, co_cds_visita_dom_motivo)
+SELECT k.co_seq_cds_visita_domiciliar, 1 + (k.co_seq_cds_visita_domiciliar + m * 7) % 38
+FROM tb_cds_visita_domiciliar AS k, generate_series(0, (k.co_seq_cds_visita_domiciliar % 3 = 0)::int) AS m;
 
 ANALYZE;

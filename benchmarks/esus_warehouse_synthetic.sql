@@ -25,12 +25,37 @@ INSERT INTO tb_dim_desfecho_visita (co_seq_dim_desfecho_visita, nu_identificador
 VALUES (1, '1', 'Visita realizada', 1), (2, '2', 'Visita recusada', 2), (3, '3', 'Ausente', 3),
        (4, '-', 'Não informado', 4);
 
+-- The groupings' dimensions: the sheets' codes under keys of their own.
+INSERT INTO tb_dim_turno (co_seq_dim_turno, nu_identificador, ds_turno, co_ordem)
+VALUES (0, '-', 'Não informado', 4), (1, '1', 'Manhã', 1), (2, '2', 'Tarde', 2), (3, '3', 'Noite', 3);
+INSERT INTO tb_dim_sexo (co_seq_dim_sexo, nu_identificador, ds_sexo, sg_sexo, co_ordem)
+VALUES (0, '-', 'Não informado', '-', 4), (1, '0', 'Masculino', 'M', 1), (2, '1', 'Feminino', 'F', 2),
+       (5, '4', 'Indeterminado', 'I', 3);
+INSERT INTO tb_dim_tipo_imovel (co_seq_dim_tipo_imovel, nu_identificador, ds_tipo_imovel, co_ordem, ds_filtro)
+SELECT i, CASE WHEN i = 0 THEN '-' ELSE lpad(i::text, 2, '0') END, 'Imóvel ' || i, i, NULL
+FROM generate_series(0, 13) AS i;
+INSERT INTO tb_dim_cbo (co_seq_dim_cbo, nu_cbo, no_cbo, st_registro_valido)
+SELECT row_number() OVER (), c, 'CBO ' || c, 1 FROM unnest(ARRAY['-', '515105', '322255', '515140', '225142']) AS c;
+INSERT INTO tb_dim_unidade_saude (co_seq_dim_unidade_saude, nu_cnes, no_unidade_saude)
+SELECT co_seq_unidade_saude, nu_cnes, no_unidade_saude FROM tb_unidade_saude;
+INSERT INTO tb_dim_unidade_saude (co_seq_dim_unidade_saude, nu_cnes, no_unidade_saude) VALUES (0, '-', '-');
+
+-- The sheets' motives as the fact's flags: the two each visit may name.
 INSERT INTO tb_fat_visita_domiciliar (co_seq_fat_visita_domiciliar, nu_uuid_ficha, co_dim_profissional,
                                       co_dim_equipe, co_dim_tempo, co_dim_cbo, co_dim_cds_tipo_origem,
-                                      co_dim_desfecho_visita, nu_cns)
+                                      co_dim_desfecho_visita, nu_cns, co_dim_turno, co_dim_sexo, co_dim_tipo_imovel,
+                                      co_dim_unidade_saude, dt_nascimento, st_visita_compartilhada,
+                                      st_mot_vis_cad_att, st_acomp_gestante, st_acomp_crianca,
+                                      st_acomp_pessoa_hipertensao, st_acomp_pessoa_diabetes, st_mot_vis_outros)
 SELECT k.co_seq_cds_visita_domiciliar, j.co_unico_ficha, g.co_seq_cds_prof, g.nu_ine::bigint,
-       to_char(j.dt_ficha, 'YYYYMMDD')::bigint, 1, 1 + k.co_seq_cds_visita_domiciliar % 3,
-       1 + k.co_seq_cds_visita_domiciliar % 3, k.nu_cartao_sus
+       to_char(j.dt_ficha, 'YYYYMMDD')::bigint,
+       (SELECT c.co_seq_dim_cbo FROM tb_dim_cbo AS c WHERE c.nu_cbo = g.nu_cbo_2002), 1 + k.co_seq_cds_visita_domiciliar % 3,
+       1 + k.co_seq_cds_visita_domiciliar % 3, k.nu_cartao_sus, k.co_cds_turno,
+       CASE k.co_sexo WHEN 0 THEN 1 WHEN 1 THEN 2 ELSE 5 END, k.tp_cds_imovel, g.nu_cnes::bigint,
+       k.dt_nascimento, k.st_acompanhada_outro_prof,
+       (k.co_seq_cds_visita_domiciliar % 6 = 0)::int, (k.co_seq_cds_visita_domiciliar % 6 = 1)::int,
+       (k.co_seq_cds_visita_domiciliar % 6 = 2)::int, (k.co_seq_cds_visita_domiciliar % 3 = 0)::int,
+       (k.co_seq_cds_visita_domiciliar % 6 = 4)::int, (k.co_seq_cds_visita_domiciliar % 6 = 5)::int
 FROM tb_cds_visita_domiciliar AS k
 JOIN tb_cds_ficha_visita_domiciliar AS j ON j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
 JOIN tb_cds_prof AS g ON g.co_seq_cds_prof = j.co_cds_prof;

@@ -28,7 +28,7 @@ bench() {
     echo "building the synthetic database ($statement statement)..."
     time test_psql -d "$database" "${files[@]}"
     test_psql -d "$database" -A -t -c "$visits_in_march"
-    "$build/benchmarks/report_benchmark" "$QUORVEL_TEST_PGHOST" "$QUORVEL_TEST_PGPORT" "$database" \
+    PGPASSWORD=$QUORVEL_TEST_PGPASSWORD "$build/benchmarks/report_benchmark" "$QUORVEL_TEST_PGHOST" "$QUORVEL_TEST_PGPORT" "$database" \
         "$QUORVEL_TEST_PGUSER" 3 2018 "$runs" "$statement"
 }
 

@@ -2,72 +2,81 @@
 -- occupation, per team and professional, from the sheets, after the schema's leading
 -- part (counted_original.sql or counted_current.sql), in one pass over the month's
 -- visits. The rows as summary_groupings_warehouse.sql's: grouping, code as the
--- database holds it ('' when the visit records none), the unit's name, visits.
+-- database holds it (NULL when the visit records none), the unit's name, visits,
+-- neither summed over namesakes nor ordered.
 -- - Codes from the lookups' no_identificador (the LEDI codes), sg_sexo for the sex,
---   never their keys; a key without a lookup row records none.
+--   never their keys; a key without a lookup row records none. The visits are grouped
+--   by the keys and the few lookup rows joined after.
 -- - The age band from the birth date on the sheet's day, as the warehouse statement
 --   computes it.
--- - The motives multiply rows: each visit's distinct motive codes are gathered into
---   one array, by the relation's key, so that the visits are still read once; a visit
---   with none counts under ''.
--- - The unit (nu_cnes) and occupation (nu_cbo_2002) are the sheet's professional row's,
---   so they come with the row's total (the empty grouping set); a unit's name is that
---   of its CNES in tb_unidade_saude, where several rows may hold one: an active one
---   first, then the newest.
+-- - The motives would multiply the visits: each visit's motive keys are gathered into
+--   one array through the relation's primary key, so that the visits are still read
+--   once; a visit with none counts under none.
+-- - The unit (nu_cnes) and occupation (nu_cbo_2002) are the sheet's professional
+--   row's, so they come with the row's total (the empty grouping set); a unit's name
+--   is that of its CNES in tb_unidade_saude, where several rows may hold one: an
+--   active one first, then the newest.
+-- - The set a row belongs to is told by grouping(), as in the warehouse statement; a
+--   motive's code is looked up once the rows are unpivoted, in one join.
 -- The days as in summary_series_sheets.sql.
-select x.agrupamento, c.unidade, c.profissional, x.codigo, u.no_unidade_saude as nome,
-sum(v.visitas * c.vezes) as visitas
+select x.agrupamento, c.unidade, c.profissional, coalesce(x.codigo, m.no_identificador) as codigo, x.nome,
+v.visitas * c.vezes as visitas
 from (
-    select k.co_cds_prof, k.turno, k.imovel, k.faixa, k.sexo, k.compartilhada, k.motivos,
-    grouping(k.turno, k.imovel, k.faixa, k.sexo, k.compartilhada, k.motivos) = 63 as total, count(*) as visitas
+    select k.co_cds_prof, k.co_cds_turno, k.tp_cds_imovel, k.faixa, k.co_sexo, k.st_acompanhada_outro_prof, k.motivos,
+    grouping(k.co_cds_turno, k.tp_cds_imovel, k.faixa, k.co_sexo, k.st_acompanhada_outro_prof, k.motivos) as conjunto,
+    count(*) as visitas
     from (
-        select k.co_cds_prof, k.turno, k.imovel, k.sexo, k.compartilhada, k.motivos,
-        case when k.idade >= 0 then cast((array[0, 1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80])[
-        width_bucket(k.idade / 10000, array[1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80]) + 1] as text) else '' end as faixa
+        select k.co_cds_prof, k.co_cds_turno, k.tp_cds_imovel, k.co_sexo, k.st_acompanhada_outro_prof,
+        (array[0, 1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80])[width_bucket(
+            cast(to_char(k.dt_ficha, 'YYYYMMDD') as bigint) - cast(to_char(k.dt_nascimento, 'YYYYMMDD') as bigint),
+            array[0, 10000, 50000, 100000, 150000, 200000, 300000, 400000, 500000, 600000, 700000, 800000])] as faixa,
+        array(
+            select r.co_cds_visita_dom_motivo
+            from rl_cds_visita_dom_motivo r
+            where r.co_cds_visita_domiciliar = k.co_seq_cds_visita_domiciliar
+            order by r.co_cds_visita_dom_motivo
+        ) as motivos
         from (
-            select j.co_cds_prof,
-            coalesce(t.no_identificador, '') as turno,
-            coalesce(i.no_identificador, '') as imovel,
-            coalesce(s.sg_sexo, '') as sexo,
-            coalesce(cast(k.st_acompanhada_outro_prof as text), '') as compartilhada,
-            cast(to_char(j.dt_ficha, 'YYYYMMDD') as bigint) - cast(to_char(k.dt_nascimento, 'YYYYMMDD') as bigint)
-            as idade,
-            array(
-                select distinct coalesce(m.no_identificador, '')
-                from rl_cds_visita_dom_motivo r
-                join tb_cds_visita_dom_motivo m on m.co_cds_visita_dom_motivo = r.co_cds_visita_dom_motivo
-                where r.co_cds_visita_domiciliar = k.co_seq_cds_visita_domiciliar
-            ) as motivos
+            -- offset 0 keeps the month's visits a subquery of their own, so that the
+            -- motives are looked up for them alone, not for every visit scanned.
+            select j.co_cds_prof, j.dt_ficha, k.co_seq_cds_visita_domiciliar, k.co_cds_turno, k.tp_cds_imovel,
+            k.co_sexo, k.st_acompanhada_outro_prof, k.dt_nascimento
             from tb_cds_visita_domiciliar k
             join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
-            left join tb_cds_turno t on t.co_cds_turno = k.co_cds_turno
-            left join tb_cds_tipo_imovel i on i.co_cds_tipo_imovel = k.tp_cds_imovel
-            left join tb_sexo s on s.co_sexo = k.co_sexo
             where j.dt_ficha >= cast(:desde as timestamp)
             and j.dt_ficha < cast(:ate as timestamp)
+            offset 0
         ) k
     ) k
     group by k.co_cds_prof,
-    grouping sets ((k.turno), (k.imovel), (k.faixa), (k.sexo), (k.compartilhada), (k.motivos), ())
+    grouping sets ((k.co_cds_turno), (k.tp_cds_imovel), (k.faixa), (k.co_sexo), (k.st_acompanhada_outro_prof),
+                   (k.motivos), ())
 ) v
 join contados c on c.co_cds_prof = v.co_cds_prof
-join lateral (
-    select case when v.total then coalesce(g.nu_cnes, '') end as cnes,
-    case when v.total then coalesce(g.nu_cbo_2002, '') end as cbo
-    from tb_cds_prof g
-    where g.co_seq_cds_prof = v.co_cds_prof
-) v2 on true
-cross join lateral (
-    values ('turno', v.turno), ('imovel', v.imovel), ('faixa-etaria', v.faixa), ('sexo', v.sexo),
-    ('compartilhada', v.compartilhada), ('unidade', v2.cnes), ('categoria', v2.cbo)
-    union all
-    select 'motivo', m.codigo from unnest(case when v.motivos = '{}' then array[''] else v.motivos end) m(codigo)
-) x(agrupamento, codigo)
+join tb_cds_prof g on g.co_seq_cds_prof = v.co_cds_prof
+left join tb_cds_turno t on t.co_cds_turno = v.co_cds_turno
+left join tb_cds_tipo_imovel i on i.co_cds_tipo_imovel = v.tp_cds_imovel
+left join tb_sexo s on s.co_sexo = v.co_sexo
 left join (
     select distinct on (btrim(d.nu_cnes)) btrim(d.nu_cnes) as nu_cnes, d.no_unidade_saude
     from tb_unidade_saude d
     order by btrim(d.nu_cnes), d.st_ativo = 1 desc, d.co_seq_unidade_saude desc
-) u on x.agrupamento = 'unidade' and u.nu_cnes = btrim(x.codigo)
-where x.codigo is not null
-group by x.agrupamento, c.unidade, c.profissional, x.codigo, u.no_unidade_saude
-order by x.agrupamento, c.unidade, c.profissional, x.codigo
+) u on u.nu_cnes = btrim(g.nu_cnes)
+cross join lateral (
+    select case v.conjunto
+           when 31 then 'turno' when 47 then 'imovel' when 55 then 'faixa-etaria' when 59 then 'sexo'
+           when 61 then 'compartilhada' end as agrupamento,
+    case v.conjunto
+           when 31 then t.no_identificador when 47 then i.no_identificador when 55 then cast(v.faixa as text)
+           when 59 then s.sg_sexo when 61 then cast(v.st_acompanhada_outro_prof as text) end as codigo,
+    cast(null as varchar) as nome, cast(null as bigint) as motivo
+    where v.conjunto < 62
+    union all
+    select 'unidade', g.nu_cnes, u.no_unidade_saude, null where v.conjunto = 63
+    union all
+    select 'categoria', g.nu_cbo_2002, null, null where v.conjunto = 63
+    union all
+    select 'motivo', null, null, r.motivo
+    from unnest(case when v.conjunto = 62 then coalesce(nullif(v.motivos, '{}'), array[null::bigint]) end) r(motivo)
+) x
+left join tb_cds_visita_dom_motivo m on m.co_cds_visita_dom_motivo = x.motivo

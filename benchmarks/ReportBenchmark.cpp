@@ -153,8 +153,9 @@ int runStatement(char** argv)
             for (int column = 0; column < result.columns(); ++column) {
                 if (rows.isNull(row, column))
                     continue;
-                if (result.columnName(column) == u"unidade" || result.columnName(column) == u"profissional"
-                    || result.columnName(column) == u"mes")
+                const QString name = result.columnName(column);
+                if (name == u"unidade" || name == u"profissional" || name == u"mes" || name == u"agrupamento"
+                    || name == u"codigo" || name == u"nome")
                     sum += rows.text(row, column)->size();
                 else
                     sum += rows.integer(row, column);

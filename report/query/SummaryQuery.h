@@ -42,6 +42,9 @@ public:
     static QStringList resourcesOf(Fact fact, VisitStatement::Kind source);
 
 private:
+    // Runs the source's groupings statement over the report's month (summary.month up
+    // to `to`) and sets the summary's units, categories and groupings from its rows.
+    // Raises the statement's failure, and Failure for a row of an unknown kind.
     void readGroupings(VisitSummary& summary, VisitStatement::Kind source, QDate to);
     std::vector<VisitSummary::SeriesCount> seriesOf(PreparedStatement& statement, VisitStatement::Kind source,
                                                     QDate from, QDate to);

@@ -103,6 +103,17 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
     const QDate first = competence.seriesStart(SummaryFileLayout::seriesMonths);
 
     const DatabaseCatalog catalog = DatabaseCatalog::read(conexao_);
+    // PostgreSQL's JIT compiler (11 and later) compiles a statement whose estimated
+    // cost is high. The summary's statements aggregate a month or a year of visits and
+    // unpivot the groups, the planner's estimate of those rows is far too high, and
+    // compiling cost more than it saved: about 1.6 s of the sheets' statements on a
+    // large municipality, where they run in 3.5 s without it. It stays off for the rest
+    // of the session, which the report's statement, read before, does not miss. A
+    // server older than 11 has no such setting, so it is set only where there is one.
+    const SqlResult jitOff = conexao_.execute("select set_config('jit', 'off', false) where exists "
+                                              "(select 1 from pg_settings where name = 'jit')");
+    if (!jitOff.succeeded())
+        throw jitOff.failure();
     const bool fromWarehouse = reportSource == VisitStatement::Kind::Warehouse;
     const VisitStatement::Kind sheets = prepared.sheets;
 

@@ -1,6 +1,7 @@
 #include "report/query/SummaryGroupings.h"
 
 #include "common/Failure.h"
+#include "common/SummaryFileLayout.h"
 
 #include <algorithm>
 
@@ -46,17 +47,20 @@ QString SummaryGroupings::groupingCode(const QString& raw)
 void SummaryGroupings::add(const QString& kind, const Name& team, const Name& professional, const QString& code,
                            const Name& unitName, qint64 visits)
 {
+    // A CNES or CBO of another shape than the file's counts as none: the file would
+    // not read with it.
     if (kind == QLatin1String(unitRows)) {
         const QString cnes = identifierCode(code);
-        if (cnes.isEmpty())
+        if (!SummaryFileLayout::isHealthUnitCode(cnes))
             return;
         unitVisits_[team][cnes] += visits;
-        unitNames_.emplace(cnes, unitName);
+        // A unit without a name has no line, as one whose name is NULL.
+        unitNames_.emplace(cnes, unitName && !unitName->isEmpty() ? unitName : std::nullopt);
         return;
     }
     if (kind == QLatin1String(categoryRows)) {
         const QString cbo = identifierCode(code);
-        if (!cbo.isEmpty())
+        if (SummaryFileLayout::isOccupationCode(cbo))
             categoryVisits_[{team, professional}][cbo] += visits;
         return;
     }

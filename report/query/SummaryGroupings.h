@@ -28,7 +28,9 @@ public:
 
     // Sets the summary's units, categories and groupings from the rows added: each
     // team's unit and each professional's category the code with most visits (a tie:
-    // the smaller code, codeLess); visits recording no unit or occupation name none.
+    // the smaller code, codeLess); visits recording no unit or occupation, or one of
+    // another shape than the file's (SummaryFileLayout::isHealthUnitCode,
+    // isOccupationCode), name none.
     void fill(VisitSummary& summary) const;
 
     // A grouping's code as the file writes it: trimmed, "-" as none (empty), a number

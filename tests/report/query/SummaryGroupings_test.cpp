@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Codes,
 
 const QString teamA = QStringLiteral("EQUIPE A");
 const QString teamB = QStringLiteral("EQUIPE B");
+const QString teamC = QStringLiteral("EQUIPE C");
 const QString ana = QStringLiteral("ANA");
 const QString rui = QStringLiteral("RUI");
 
@@ -66,9 +67,13 @@ TEST(SummaryGroupings, ChoosesTheUnitAndCategoryOfMostVisits)
     groupings.add(SummaryGroupings::unitRows, teamA, rui, QStringLiteral(" 2000002"), QStringLiteral("UBS DOIS"), 2);
     groupings.add(SummaryGroupings::unitRows, teamA, rui, QStringLiteral("2000001"), QStringLiteral("UBS UM"), 2);
     groupings.add(SummaryGroupings::unitRows, teamA, rui, QStringLiteral("-"), std::nullopt, 9);
-    // Team B: a tie, and the name the unit has even when it is NULL.
-    groupings.add(SummaryGroupings::unitRows, teamB, ana, QStringLiteral("300"), std::nullopt, 1);
-    groupings.add(SummaryGroupings::unitRows, teamB, ana, QStringLiteral("1000"), QStringLiteral("UBS MIL"), 1);
+    // Team B: a tie, and the name the unit has even when it is NULL; a CNES the file
+    // would not read (not seven digits) names no unit, however many its visits.
+    groupings.add(SummaryGroupings::unitRows, teamB, ana, QStringLiteral("0000300"), std::nullopt, 1);
+    groupings.add(SummaryGroupings::unitRows, teamB, ana, QStringLiteral("0001000"), QStringLiteral("UBS MIL"), 1);
+    groupings.add(SummaryGroupings::unitRows, teamB, rui, QStringLiteral("12345"), QStringLiteral("UBS CURTA"), 9);
+    // Team C: its only unit has an empty name, which the file cannot hold.
+    groupings.add(SummaryGroupings::unitRows, teamC, ana, QStringLiteral("4000004"), QString(), 1);
     // Only visits without a unit: no unit.
     groupings.add(SummaryGroupings::unitRows, std::nullopt, ana, QString(), std::nullopt, 5);
     // Categories: a tie between 515105 and 322255; a code outside the table kept.
@@ -78,13 +83,18 @@ TEST(SummaryGroupings, ChoosesTheUnitAndCategoryOfMostVisits)
     groupings.add(SummaryGroupings::categoryRows, teamA, rui, QStringLiteral("999999 "), std::nullopt, 3);
     groupings.add(SummaryGroupings::categoryRows, teamA, rui, QStringLiteral(""), std::nullopt, 7);
     groupings.add(SummaryGroupings::categoryRows, teamB, rui, QStringLiteral("-"), std::nullopt, 7);
+    // The SUS's own occupations carry capital letters; a code of another shape is none.
+    groupings.add(SummaryGroupings::categoryRows, teamB, ana, QStringLiteral("2231F9"), std::nullopt, 1);
+    groupings.add(SummaryGroupings::categoryRows, teamB, ana, QStringLiteral("5151o5"), std::nullopt, 4);
 
     const VisitSummary summary = filled(groupings);
     EXPECT_EQ(summary.units, (std::vector<VisitSummary::Unit>{{teamA, QStringLiteral("2000002"), QStringLiteral("UBS DOIS")},
-                                                              {teamB, QStringLiteral("300"), std::nullopt}}));
+                                                              {teamB, QStringLiteral("0000300"), std::nullopt},
+                                                              {teamC, QStringLiteral("4000004"), std::nullopt}}));
     EXPECT_EQ(summary.categories,
               (std::vector<VisitSummary::Category>{{teamA, ana, QStringLiteral("322255")},
-                                                   {teamA, rui, QStringLiteral("999999")}}));
+                                                   {teamA, rui, QStringLiteral("999999")},
+                                                   {teamB, ana, QStringLiteral("2231F9")}}));
     EXPECT_EQ(summary.groupings, std::vector<VisitSummary::GroupCount>{});
 }
 

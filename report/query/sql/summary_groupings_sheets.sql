@@ -28,7 +28,10 @@
     k.st_acompanhada_outro_prof,
     (array[0, 1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80])[width_bucket(
         cast(to_char(j.dt_ficha, 'YYYYMMDD') as bigint) - cast(to_char(k.dt_nascimento, 'YYYYMMDD') as bigint),
-        array[0, 10000, 50000, 100000, 150000, 200000, 300000, 400000, 500000, 600000, 700000, 800000])] as faixa
+        -- bigint thresholds, as the day differences: PostgreSQL 12 and older have no
+        -- width_bucket of a bigint over integers.
+        cast(array[0, 10000, 50000, 100000, 150000, 200000, 300000, 400000, 500000, 600000, 700000, 800000]
+             as bigint[]))] as faixa
     from tb_cds_visita_domiciliar k
     join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = k.co_cds_ficha_visita_domiciliar
     where j.dt_ficha >= cast(:desde as timestamp)

@@ -34,7 +34,10 @@ from (
         w.st_visita_compartilhada, w.co_dim_unidade_saude, w.co_dim_cbo,
         (array[0, 1, 5, 10, 15, 20, 30, 40, 50, 60, 70, 80])[width_bucket(
             w.co_dim_tempo - cast(to_char(w.dt_nascimento, 'YYYYMMDD') as bigint),
-            array[0, 10000, 50000, 100000, 150000, 200000, 300000, 400000, 500000, 600000, 700000, 800000])] as faixa,
+            -- bigint thresholds, as the day differences: PostgreSQL 12 and older have no
+            -- width_bucket of a bigint over integers.
+            cast(array[0, 10000, 50000, 100000, 150000, 200000, 300000, 400000, 500000, 600000, 700000, 800000]
+                 as bigint[]))] as faixa,
         array_remove(array[
             case when w.st_mot_vis_cad_att = 1 then 1 end,
             case when w.st_mot_vis_visita_periodica = 1 then 29 end,

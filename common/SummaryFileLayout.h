@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 
 // The report's summary: a small text file the desktop program writes beside the report
 // and uploads before it, and the report server reads to show outcomes and a 12-month
@@ -104,13 +105,29 @@ inline constexpr char endKind[] = "fim";
 inline constexpr char warehouseSource[] = "armazem";
 inline constexpr char sheetsSource[] = "fichas";
 
-// The groupings' names, in the order a writer writes them.
-inline constexpr char shiftGrouping[] = "turno";
-inline constexpr char propertyGrouping[] = "imovel";
-inline constexpr char ageGrouping[] = "faixa-etaria";
-inline constexpr char sexGrouping[] = "sexo";
-inline constexpr char sharedGrouping[] = "compartilhada";
-inline constexpr char motiveGrouping[] = "motivo";
+// The groupings, in the order a writer writes them and a page lists them, and their
+// names in the file.
+enum class Grouping { Shift, Property, Age, Sex, Shared, Motive };
+inline constexpr std::array<Grouping, 6> groupings{Grouping::Shift, Grouping::Property, Grouping::Age,
+                                                   Grouping::Sex,   Grouping::Shared,   Grouping::Motive};
+constexpr const char* nameOf(Grouping grouping)
+{
+    switch (grouping) {
+    case Grouping::Shift:
+        return "turno";
+    case Grouping::Property:
+        return "imovel";
+    case Grouping::Age:
+        return "faixa-etaria";
+    case Grouping::Sex:
+        return "sexo";
+    case Grouping::Shared:
+        return "compartilhada";
+    case Grouping::Motive:
+        return "motivo";
+    }
+    return "";
+}
 
 // The months of the series, the report's month the last of them.
 inline constexpr int seriesMonths = 12;

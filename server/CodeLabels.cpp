@@ -105,10 +105,9 @@ std::span<const Code> codesOf(CodeLabels::Grouping grouping)
     return {};
 }
 
-// A grouping's name in the summary, its title on the page and the line the page shows
-// when the database does not hold it.
+// A grouping's title on the page and the line the page shows when the database does
+// not hold it.
 struct GroupingWords {
-    const char* name;
     QStringView title;
     QStringView unavailable;
 };
@@ -117,23 +116,19 @@ GroupingWords wordsOf(CodeLabels::Grouping grouping)
 {
     switch (grouping) {
     case CodeLabels::Grouping::Shift:
-        return {SummaryFileLayout::shiftGrouping, u"Turno", u"O banco de dados não tem o turno das visitas."};
+        return {u"Turno", u"O banco de dados não tem o turno das visitas."};
     case CodeLabels::Grouping::Property:
-        return {SummaryFileLayout::propertyGrouping, u"Tipo de imóvel",
-                u"O banco de dados não tem o tipo de imóvel das visitas."};
+        return {u"Tipo de imóvel", u"O banco de dados não tem o tipo de imóvel das visitas."};
     case CodeLabels::Grouping::Age:
-        return {SummaryFileLayout::ageGrouping, u"Faixa etária",
-                u"O banco de dados não tem a idade dos cidadãos visitados."};
+        return {u"Faixa etária", u"O banco de dados não tem a idade dos cidadãos visitados."};
     case CodeLabels::Grouping::Sex:
-        return {SummaryFileLayout::sexGrouping, u"Sexo", u"O banco de dados não tem o sexo dos cidadãos visitados."};
+        return {u"Sexo", u"O banco de dados não tem o sexo dos cidadãos visitados."};
     case CodeLabels::Grouping::Shared:
-        return {SummaryFileLayout::sharedGrouping, u"Visita compartilhada",
-                u"O banco de dados não tem se as visitas foram compartilhadas."};
+        return {u"Visita compartilhada", u"O banco de dados não tem se as visitas foram compartilhadas."};
     case CodeLabels::Grouping::Motive:
-        return {SummaryFileLayout::motiveGrouping, u"Motivo da visita",
-                u"O banco de dados não tem os motivos das visitas."};
+        return {u"Motivo da visita", u"O banco de dados não tem os motivos das visitas."};
     }
-    return {"", u"", u""};
+    return {u"", u""};
 }
 
 // A code's place in its grouping's dictionary; the dictionary's size for a code outside
@@ -153,7 +148,7 @@ std::optional<CodeLabels::Grouping> CodeLabels::groupingNamed(QStringView name)
 {
     // Read for every grouping line of a summary: compared without a copy.
     for (const Grouping grouping : groupings) {
-        if (name == QLatin1StringView(wordsOf(grouping).name))
+        if (name == QLatin1StringView(SummaryFileLayout::nameOf(grouping)))
             return grouping;
     }
     return std::nullopt;
@@ -161,7 +156,7 @@ std::optional<CodeLabels::Grouping> CodeLabels::groupingNamed(QStringView name)
 
 QString CodeLabels::nameOf(Grouping grouping)
 {
-    return QString::fromLatin1(wordsOf(grouping).name);
+    return QString::fromLatin1(SummaryFileLayout::nameOf(grouping));
 }
 
 QString CodeLabels::titleOf(Grouping grouping)

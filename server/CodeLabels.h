@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SummaryFileLayout.h"
+
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -15,10 +17,9 @@
 class CodeLabels {
 public:
     // The groupings, in the layout's order.
-    enum class Grouping { Shift, Property, Age, Sex, Shared, Motive };
-    static constexpr std::size_t groupingCount = 6;
-    static constexpr std::array<Grouping, groupingCount> groupings = {
-        Grouping::Shift, Grouping::Property, Grouping::Age, Grouping::Sex, Grouping::Shared, Grouping::Motive};
+    using Grouping = SummaryFileLayout::Grouping;
+    static constexpr std::size_t groupingCount = SummaryFileLayout::groupings.size();
+    static constexpr const auto& groupings = SummaryFileLayout::groupings;
     static std::size_t indexOf(Grouping grouping) { return static_cast<std::size_t>(grouping); }
 
     // The grouping a summary line names (SummaryFileLayout's names); nullopt: none.

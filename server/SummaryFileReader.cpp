@@ -445,7 +445,7 @@ bool SummaryFileReader::matches(const ReportSummary& summary, const VisitReport&
 void SummaryFileReader::setAsideUnmatchedGroupings(ReportSummary& summary, const VisitReport& report)
 {
     const std::optional<std::map<ReportSummary::Who, qint64>> totals = summaryMonthTotals(report, summary.month);
-    const QString motive = QString::fromLatin1(SummaryFileLayout::motiveGrouping);
+    const QString motive = QString::fromLatin1(SummaryFileLayout::nameOf(SummaryFileLayout::Grouping::Motive));
     for (auto& [name, counts] : summary.groupings) {
         if (counts && name != motive && !(totals && addsUp(*counts, *totals))) {
             counts.reset();

@@ -118,8 +118,8 @@ void SummaryFileWriter::write(const VisitSummary& summary)
     } else {
         lines.add({latin1(SummaryFileLayout::identifiedUnavailableKind)});
     }
-    for (const VisitSummary::Grouping grouping : VisitSummary::allGroupings) {
-        const QString name = latin1(VisitSummary::nameOf(grouping));
+    for (const VisitSummary::Grouping grouping : SummaryFileLayout::groupings) {
+        const QString name = latin1(SummaryFileLayout::nameOf(grouping));
         if (!summary.groupings) {
             lines.add({latin1(SummaryFileLayout::groupingUnavailableKind), name});
             continue;

@@ -64,8 +64,8 @@ void SummaryGroupings::add(const QString& kind, const Name& team, const Name& pr
             categoryVisits_[{team, professional}][cbo] += visits;
         return;
     }
-    for (const VisitSummary::Grouping grouping : VisitSummary::allGroupings) {
-        if (kind == QLatin1String(VisitSummary::nameOf(grouping))) {
+    for (const VisitSummary::Grouping grouping : SummaryFileLayout::groupings) {
+        if (kind == QLatin1String(SummaryFileLayout::nameOf(grouping))) {
             groupings_[{grouping, team, professional}][groupingCode(code)] += visits;
             return;
         }

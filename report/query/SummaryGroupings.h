@@ -17,7 +17,7 @@ class SummaryGroupings {
 public:
     // The statements' name for the rows that count visits per health unit (code: the
     // CNES, unitName its name) and per occupation (code: the CBO); every other row's
-    // kind is a grouping's file name (VisitSummary::nameOf).
+    // kind is a grouping's file name (SummaryFileLayout::nameOf).
     static constexpr char unitRows[] = "unidade";
     static constexpr char categoryRows[] = "categoria";
 

@@ -40,30 +40,8 @@ struct VisitSummary {
         friend bool operator==(const Identified&, const Identified&) = default;
     };
 
-    // The PEC report's groupings of a month's visits, in the order the file lists them.
-    enum class Grouping { Shift, Property, Age, Sex, Shared, Motive };
-    static constexpr Grouping allGroupings[]
-        = {Grouping::Shift, Grouping::Property, Grouping::Age, Grouping::Sex, Grouping::Shared, Grouping::Motive};
-
-    // The grouping's name in the file, which the groupings statements also name it by.
-    static const char* nameOf(Grouping grouping)
-    {
-        switch (grouping) {
-        case Grouping::Shift:
-            return SummaryFileLayout::shiftGrouping;
-        case Grouping::Property:
-            return SummaryFileLayout::propertyGrouping;
-        case Grouping::Age:
-            return SummaryFileLayout::ageGrouping;
-        case Grouping::Sex:
-            return SummaryFileLayout::sexGrouping;
-        case Grouping::Shared:
-            return SummaryFileLayout::sharedGrouping;
-        case Grouping::Motive:
-            return SummaryFileLayout::motiveGrouping;
-        }
-        return "";
-    }
+    // The PEC report's groupings of a month's visits (SummaryFileLayout::groupings).
+    using Grouping = SummaryFileLayout::Grouping;
 
     // A team's health unit: the CNES most of its month's visits name.
     struct Unit {

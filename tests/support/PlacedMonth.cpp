@@ -30,7 +30,7 @@ PlacedMonth::PlacedMonth()
     summary.outcomes.emplace();
     summary.identified.emplace();
     summary.categories.emplace();
-    auto& shifts = summary.groupings[QString::fromLatin1(SummaryFileLayout::shiftGrouping)].emplace();
+    auto& shifts = summary.groupings[QString::fromLatin1(SummaryFileLayout::nameOf(SummaryFileLayout::Grouping::Shift))].emplace();
     for (const Professional& p : professionals) {
         const ReportSummary::Who who{QString::fromUtf16(p.team), QString::fromUtf16(p.name)};
         report.counts.push_back({who.first, who.second, QDate(2018, 3, 5), p.visits});

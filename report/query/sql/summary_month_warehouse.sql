@@ -9,7 +9,7 @@
 --   blank-padded), neither blank nor "-"; on a periodic visit the CNS is the family
 --   head's. Only the count leaves the database, never a citizen's number.
 -- A warehouse without the citizen's columns is read by summary_outcome_warehouse.sql,
--- the same outcome counts alone. The days as in summary_series_warehouse.sql.
+-- the same outcome counts alone. The days as in summary_groupings_warehouse.sql.
 select e.unidade, p.profissional,
 sum(v.feitas) as feitas,
 sum(v.recusadas) as recusadas,
@@ -26,8 +26,8 @@ from (
     or coalesce(btrim(w.nu_cpf_cidadao), '') not in ('', '-')) as identificadas
     from tb_fat_visita_domiciliar w
     left join tb_dim_desfecho_visita d on d.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
-    where w.co_dim_tempo >= (select cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint))
-    and w.co_dim_tempo < (select cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint))
+    where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
+    and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
     and w.co_dim_tempo <> 30001231
     group by w.co_dim_equipe, w.co_dim_profissional
 ) v

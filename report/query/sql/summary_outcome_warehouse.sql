@@ -3,7 +3,7 @@
 -- up to that team and professional's lines in the report. The outcome is the outcome
 -- dimension's code (nu_identificador; its key is a surrogate and is never compared with
 -- the codes): 1 done, 2 refused, 3 absent; no outcome or another code is unknown. The
--- days as in summary_series_warehouse.sql.
+-- days as in summary_groupings_warehouse.sql.
 -- Read only where the database lacks the citizen's columns: elsewhere the outcomes come
 -- with the identified citizens from summary_month_warehouse.sql, in the same pass.
 select e.unidade, p.profissional,
@@ -19,8 +19,8 @@ from (
     count(*) filter (where d.nu_identificador is null or btrim(d.nu_identificador) not in ('1', '2', '3')) as sem_desfecho
     from tb_fat_visita_domiciliar w
     left join tb_dim_desfecho_visita d on d.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
-    where w.co_dim_tempo >= (select cast(to_char(cast(:desde as date), 'YYYYMMDD') as bigint))
-    and w.co_dim_tempo < (select cast(to_char(cast(:ate as date), 'YYYYMMDD') as bigint))
+    where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
+    and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
     and w.co_dim_tempo <> 30001231
     group by w.co_dim_equipe, w.co_dim_profissional
 ) v

@@ -5,8 +5,12 @@
 -- days are the half-open range from :desde to :ate (dates as text, yyyy-mm-dd), as time
 -- keys, so that an index on the fact's co_dim_tempo serves; each key is computed once,
 -- in a subquery, since to_char is not immutable and would otherwise run for every row
--- (twice as slow on a large municipality). The fact rows are counted per team and
--- professional row first and named after.
+-- (twice as slow on a large municipality). The subquery also hides the range from the
+-- planner, which here is faster: seeing that twelve months are a third of the fact, it
+-- reads the whole fact in a sequential scan, a third slower than the bitmap scan of the
+-- index it takes for a range it cannot size. (The month's statements, a month being a
+-- small share, are the other way round: summary_groupings_warehouse.sql.) The fact rows
+-- are counted per team and professional row first and named after.
 select to_char(to_date(cast(v.mes as text), 'YYYYMM'), 'YYYY-MM') as mes, e.unidade, p.profissional,
 sum(v.visitas) as visitas
 from (

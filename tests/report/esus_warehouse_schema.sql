@@ -89,6 +89,10 @@ create table tb_fat_visita_domiciliar (
     co_dim_unidade_saude bigint,
     dt_nascimento date,
     st_visita_compartilhada integer,
+    -- The visited household's identity across its registrations (the registration's
+    -- nu_uuid_ficha_origem), from the e-SUS Território app, and its micro-area.
+    co_uuid_origem_fcd varchar(96),
+    nu_micro_area varchar(3),
     st_mot_vis_cad_att integer,
     st_mot_vis_visita_periodica integer,
     st_mot_vis_busca_ativa integer,
@@ -131,3 +135,63 @@ create table tb_fat_visita_domiciliar (
     st_mot_vis_outros integer
 );
 create index in_fat_visita_domiciliar_tempo on tb_fat_visita_domiciliar (co_dim_tempo);
+
+-- The registrations: of households (each version of a household's registration a row,
+-- all its versions sharing nu_uuid_ficha_origem), of their families (rows of one
+-- version of the household's registration) and of individuals, with the exit motives'
+-- dimension (135 death, 136 moved out of the territory).
+create table tb_dim_tipo_saida_cadastro (
+    co_seq_dim_tipo_saida_cadastro bigint primary key,
+    nu_identificador varchar(100),
+    ds_dim_tipo_saida_cadastro varchar(500),
+    co_ordem integer
+);
+
+create table tb_fat_cad_domiciliar (
+    co_seq_fat_cad_domiciliar bigint primary key,
+    nu_uuid_ficha varchar(92),
+    nu_uuid_ficha_origem varchar(92),
+    st_recusa_cadastro integer,
+    co_dim_tipo_imovel bigint,
+    co_dim_profissional bigint,
+    co_dim_unidade_saude bigint,
+    co_dim_equipe bigint,
+    co_dim_tempo bigint,
+    co_dim_cbo bigint,
+    qt_morador integer,
+    nu_micro_area varchar(3),
+    st_ativo integer
+);
+
+create table tb_fat_cad_dom_familia (
+    co_seq_fat_cad_dom_familia bigint primary key,
+    nu_uuid_ficha varchar(92),
+    co_dim_tempo bigint,
+    nu_cns_responsavel character(15),
+    st_mudou integer,
+    co_fat_cad_domiciliar bigint,
+    nu_micro_area varchar(3),
+    qt_membro_familiar integer,
+    co_fat_cidadao_pec bigint,
+    nu_cpf_responsavel varchar(11)
+);
+
+create table tb_fat_cad_individual (
+    co_seq_fat_cad_individual bigint primary key,
+    nu_uuid_ficha varchar(92),
+    nu_uuid_ficha_origem varchar(96),
+    st_recusa_cadastro integer,
+    nu_cns character(15),
+    co_dim_profissional bigint,
+    co_dim_equipe bigint,
+    co_dim_tempo bigint,
+    nu_cns_responsavel character(15),
+    st_responsavel_familiar integer,
+    co_dim_tipo_saida_cadastro bigint,
+    nu_micro_area varchar(3),
+    st_ficha_inativa integer,
+    co_fat_cidadao_pec bigint,
+    co_fat_cidadao_pec_responsvl bigint,
+    nu_cpf_cidadao varchar(11),
+    nu_cpf_responsavel varchar(11)
+);

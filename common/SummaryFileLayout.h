@@ -15,7 +15,7 @@
 // exactly as the report's. The first field of a line says what it is, and the lines
 // come in this order:
 //
-//     quorvel-resumo;2                          the format and its version, first line
+//     quorvel-resumo;3                          the format and its version, first line
 //     competencia;2018-03                       the report's month
 //     mes;2017-04;armazem                       each month of the series, oldest first,
 //                                               and where its counts come from:
@@ -37,12 +37,19 @@
 //     agrupamento;GROUPING;TEAM;PROFESSIONAL;CODE;N
 //                                               (2) the report month's visits of a team
 //                                               and professional whose GROUPING has CODE
+//     cobertura;OBJECT;TEAM;MICRO-AREA;PROFESSIONAL;C1;...;C17
+//                                               (3) the territory's coverage at the end
+//                                               of the report's month, per team,
+//                                               micro-area and agent: OBJECT
+//                                               "domicilio" (households) or "pessoa"
+//                                               (people), and its counts (below)
 //     serie;2018-03;TEAM;PROFESSIONAL;N         a month's visits of a team and
 //                                               professional, as that month's report
 //                                               counts them
 //     fim;N                                     the end: N lines came before it
 //
-// Version 1 has the same lines but those marked (2); a reader takes both versions.
+// Version 2 has the same lines but those marked (3), and version 1 neither those nor
+// those marked (2); a reader takes the three versions.
 //
 // The groupings, each as the PEC's own visit report groups a period's visits, and their
 // codes, those of the PEC's data-exchange dictionary for the home-visit sheet (LEDI),
@@ -75,18 +82,33 @@
 // names none. A code the dictionary does not have is written as the database holds it
 // (trimmed), and a reader keeps it.
 //
+// The coverage: the registered households (the latest registration of each, of a
+// dwelling, active and not refused) or people (the latest registration of each, not
+// closed by death or a move) of a team, micro-area and agent (the professional of
+// that registration), and of them, by the visits of the twelve months that name them:
+//     C1             registered
+//     C2 to C9       by visits of any outcome: reached in the report's month; in the
+//                    last 3, 6 and 12 months (the month and the 2, 5 and 11 before
+//                    it); last reached more than 30, 60 and 90 days before the month's
+//                    last day; not reached in the twelve months
+//     C10 to C17     the same by visits done
+// MICRO-AREA is the micro-area's number without leading zeros, or empty for a
+// registration outside any micro-area. The counts hold together (coverageHolds).
+//
 // A fact the database does not hold has no line at all (never zeros): one
 // "desfecho-indisponivel", "identificadas-indisponivel", "unidade-indisponivel",
-// "categoria-indisponivel" or "agrupamento-indisponivel;GROUPING" line says so in
-// their place. A team or professional whose name the report cannot hold whole (a field
+// "categoria-indisponivel", "agrupamento-indisponivel;GROUPING" or
+// "cobertura-indisponivel" line says so in their place. A team or professional whose name the report cannot hold whole (a field
 // separator, a line break, NULL) has no line either, nor has a unit whose CNES or
 // name, or a category whose CBO, is not of the shape above. Counts are decimal digits;
 // months are yyyy-MM.
 namespace SummaryFileLayout {
 
 inline constexpr char formatKind[] = "quorvel-resumo";
-inline constexpr char formatVersion[] = "2";
-// The first version, without units, categories and groupings, which readers still take.
+inline constexpr char formatVersion[] = "3";
+// The earlier versions, which readers still take: the second without the coverage, the
+// first without units, categories and groupings either.
+inline constexpr char secondFormatVersion[] = "2";
 inline constexpr char firstFormatVersion[] = "1";
 inline constexpr char monthKind[] = "competencia";
 inline constexpr char seriesMonthKind[] = "mes";
@@ -100,6 +122,10 @@ inline constexpr char categoryKind[] = "categoria";
 inline constexpr char categoryUnavailableKind[] = "categoria-indisponivel";
 inline constexpr char groupingKind[] = "agrupamento";
 inline constexpr char groupingUnavailableKind[] = "agrupamento-indisponivel";
+inline constexpr char coverageKind[] = "cobertura";
+inline constexpr char coverageUnavailableKind[] = "cobertura-indisponivel";
+inline constexpr char householdsObject[] = "domicilio";
+inline constexpr char peopleObject[] = "pessoa";
 inline constexpr char seriesKind[] = "serie";
 inline constexpr char endKind[] = "fim";
 inline constexpr char warehouseSource[] = "armazem";
@@ -145,6 +171,46 @@ inline bool isOccupationCode(QStringView text)
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](QChar c) {
                return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
            });
+}
+
+// A coverage line's counts, in the file's order.
+struct CoverageCounts {
+    // Reached in the month, in 3, 6 and 12 months; last reached more than 30, 60 and
+    // 90 days before the month's end; not reached in the twelve months.
+    struct Reach {
+        qint64 month = 0, months3 = 0, months6 = 0, months12 = 0;
+        qint64 over30 = 0, over60 = 0, over90 = 0, none = 0;
+    };
+    qint64 registered = 0;
+    Reach any;
+    Reach done;
+};
+inline constexpr qsizetype coverageCountFields = 17;
+
+// A micro-area as a coverage line writes it: digits without a leading zero ("0"
+// alone is one), or empty for none.
+inline bool isMicroAreaCode(QStringView text)
+{
+    return text.isEmpty()
+        || (std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; })
+            && (text.size() == 1 || text.front() != u'0'));
+}
+
+// True when the counts can be those of one set of registrations: each period's reach
+// within the next's, the twelve months' reach and those not reached making up the
+// registered, the days' thresholds within each other and apart from the month's
+// reach, and a visit done being a visit.
+inline bool coverageHolds(const CoverageCounts& c)
+{
+    const auto holds = [&c](const CoverageCounts::Reach& r) {
+        return r.month >= 0 && r.month <= r.months3 && r.months3 <= r.months6 && r.months6 <= r.months12
+            && r.months12 + r.none == c.registered && r.over90 >= 0 && r.over90 <= r.over60
+            && r.over60 <= r.over30 && r.month + r.over30 <= r.months12;
+    };
+    const CoverageCounts::Reach& a = c.any;
+    const CoverageCounts::Reach& d = c.done;
+    return holds(a) && holds(d) && d.month <= a.month && d.months3 <= a.months3 && d.months6 <= a.months6
+        && d.months12 <= a.months12;
 }
 
 // Bounds a reader holds a summary to, and a writer keeps within: a line of two names

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SummaryFileLayout.h"
+
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
@@ -7,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,6 +60,21 @@ struct ReportSummary {
     // hold is there as nullopt.
     using CodeCounts = std::map<QString, qint64>;
     std::map<QString, std::optional<std::map<Who, CodeCounts>>> groupings;
+    // Version 3's fact: the territory's coverage at the end of the report's month, per
+    // households or people, team, micro-area (empty: outside any) and agent; nullopt
+    // when the database did not hold the fact, or the summary is of an earlier version.
+    struct CoverageKey {
+        bool households = true;
+        QString team;
+        QString microArea;
+        QString professional;
+        bool operator<(const CoverageKey& other) const
+        {
+            return std::tie(households, team, microArea, professional)
+                < std::tie(other.households, other.team, other.microArea, other.professional);
+        }
+    };
+    std::optional<std::map<CoverageKey, SummaryFileLayout::CoverageCounts>> coverage;
     // The groupings of groupings set to nullopt because their counts did not add up to
     // the report's visits (SummaryFileReader::setAsideUnmatchedGroupings), not because
     // the database did not hold them.

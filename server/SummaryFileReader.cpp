@@ -53,14 +53,33 @@ struct FactLines {
 };
 
 // The parts of a summary's body, in the order of their lines (SummaryFileLayout.h).
-enum class SummaryPart { Unit, Category, Outcome, Identified, Grouping, Series };
+enum class SummaryPart { Unit, Category, Outcome, Identified, Grouping, Coverage, Series };
 
-// Reads the lines after the series' months into a summary. A second-version body
-// comes in the layout's order of parts; a first-version one has no units, categories
-// or groupings and, as it always has, its parts in any order.
+// The first version of the format that has a part's lines.
+int firstVersionOf(SummaryPart part)
+{
+    switch (part) {
+    case SummaryPart::Outcome:
+    case SummaryPart::Identified:
+    case SummaryPart::Series:
+        return 1;
+    case SummaryPart::Unit:
+    case SummaryPart::Category:
+    case SummaryPart::Grouping:
+        return 2;
+    case SummaryPart::Coverage:
+        return 3;
+    }
+    return 1;
+}
+
+// Reads the lines after the series' months into a summary. A body of the second
+// version or later comes in the layout's order of parts; a first-version one has no
+// units, categories or groupings and, as it always has, its parts in any order. A
+// version's body has none of a later version's lines.
 class SummaryBody {
 public:
-    SummaryBody(ReportSummary& summary, bool secondVersion) : summary_(summary), secondVersion_(secondVersion) {}
+    SummaryBody(ReportSummary& summary, int version) : summary_(summary), version_(version) {}
 
     // Takes one line's fields; the reason it cannot, or an empty text.
     QString take(const QStringList& fields)
@@ -68,11 +87,9 @@ public:
         const std::optional<SummaryPart> part = partOf(fields);
         if (!part)
             return QStringLiteral("linha de tipo desconhecido");
-        const bool firstVersionPart
-            = *part == SummaryPart::Outcome || *part == SummaryPart::Identified || *part == SummaryPart::Series;
-        if (!secondVersion_ && !firstVersionPart)
-            return QStringLiteral("linha que a versão 1 do resumo não tem");
-        if (secondVersion_ && *part < last_)
+        if (firstVersionOf(*part) > version_)
+            return QStringLiteral("linha que a versão %1 do resumo não tem").arg(version_);
+        if (version_ >= 2 && *part < last_)
             return QStringLiteral("linha fora de ordem");
         last_ = *part;
         switch (*part) {
@@ -86,6 +103,8 @@ public:
             return identified(fields);
         case SummaryPart::Grouping:
             return grouping(fields);
+        case SummaryPart::Coverage:
+            return coverage(fields);
         case SummaryPart::Series:
             return series(fields);
         }
@@ -118,6 +137,8 @@ private:
             {SummaryFileLayout::identifiedUnavailableKind, 1, SummaryPart::Identified},
             {SummaryFileLayout::groupingKind, 6, SummaryPart::Grouping},
             {SummaryFileLayout::groupingUnavailableKind, 2, SummaryPart::Grouping},
+            {SummaryFileLayout::coverageKind, 5 + SummaryFileLayout::coverageCountFields, SummaryPart::Coverage},
+            {SummaryFileLayout::coverageUnavailableKind, 1, SummaryPart::Coverage},
             {SummaryFileLayout::seriesKind, 5, SummaryPart::Series},
         };
         for (const auto& k : kinds) {
@@ -252,6 +273,41 @@ private:
         return *lastCodes_;
     }
 
+    // A team, micro-area and agent's coverage of households or people.
+    QString coverage(const QStringList& fields)
+    {
+        const std::optional<QString> done = unavailability(
+            fields, SummaryFileLayout::coverageUnavailableKind, coverage_, summary_.coverage,
+            QStringLiteral("cobertura dada e indisponível"));
+        if (done)
+            return *done;
+        const bool households = fields[1] == latin1(SummaryFileLayout::householdsObject);
+        if (!households && fields[1] != latin1(SummaryFileLayout::peopleObject))
+            return QStringLiteral("cobertura de objeto desconhecido");
+        if (!SummaryFileLayout::isMicroAreaCode(fields[3]))
+            return QStringLiteral("microárea inválida");
+        SummaryFileLayout::CoverageCounts counts;
+        qint64* const targets[SummaryFileLayout::coverageCountFields] = {
+            &counts.registered,      &counts.any.month,   &counts.any.months3,  &counts.any.months6,
+            &counts.any.months12,    &counts.any.over30,  &counts.any.over60,   &counts.any.over90,
+            &counts.any.none,        &counts.done.month,  &counts.done.months3, &counts.done.months6,
+            &counts.done.months12,   &counts.done.over30, &counts.done.over60,  &counts.done.over90,
+            &counts.done.none};
+        for (qsizetype i = 0; i < SummaryFileLayout::coverageCountFields; ++i) {
+            const std::optional<qint64> value = ReportFileReader::readCount(fields[5 + i]);
+            if (!value)
+                return QStringLiteral("número inválido");
+            *targets[i] = *value;
+        }
+        if (!SummaryFileLayout::coverageHolds(counts))
+            return QStringLiteral("contagens de cobertura que não conferem");
+        const ReportSummary::CoverageKey key{households, fields[2], fields[3], fields[4]};
+        if (!summary_.coverage->emplace(key, counts).second)
+            return QStringLiteral("equipe, microárea e profissional repetidos");
+        ++coverage_.lines;
+        return QString();
+    }
+
     QString series(const QStringList& fields)
     {
         const std::optional<QDate> month = monthIn(fields[1]);
@@ -272,13 +328,14 @@ private:
     }
 
     ReportSummary& summary_;
-    const bool secondVersion_;
+    const int version_;
     SummaryPart last_ = SummaryPart::Unit;
     FactLines units_;
     FactLines categories_;
     FactLines outcomes_;
     FactLines identified_;
     std::array<FactLines, CodeLabels::groupingCount> groupings_{};
+    FactLines coverage_;
     // The codes the last grouping line added to (a map's elements stay where they are).
     QString lastGrouping_;
     ReportSummary::Who lastWho_;
@@ -321,8 +378,11 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     const QStringList format = fieldsOf(lines.front());
     if (format.size() != 2 || format[0] != latin1(SummaryFileLayout::formatKind))
         return QStringLiteral("não é um resumo de relatório");
-    const bool secondVersion = format[1] == latin1(SummaryFileLayout::formatVersion);
-    if (!secondVersion && format[1] != latin1(SummaryFileLayout::firstFormatVersion))
+    const int version = format[1] == latin1(SummaryFileLayout::formatVersion)     ? 3
+        : format[1] == latin1(SummaryFileLayout::secondFormatVersion)               ? 2
+        : format[1] == latin1(SummaryFileLayout::firstFormatVersion)                ? 1
+                                                                                    : 0;
+    if (version == 0)
         return QStringLiteral("versão %1 do resumo, que este servidor não lê").arg(format[1].left(16));
 
     ReportSummary summary;
@@ -351,13 +411,15 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     // empty.
     summary.outcomes.emplace();
     summary.identified.emplace();
-    if (secondVersion) {
+    if (version >= 2) {
         summary.units.emplace();
         summary.categories.emplace();
         for (const CodeLabels::Grouping grouping : CodeLabels::groupings)
             summary.groupings[CodeLabels::nameOf(grouping)].emplace();
     }
-    SummaryBody body(summary, secondVersion);
+    if (version >= 3)
+        summary.coverage.emplace();
+    SummaryBody body(summary, version);
     const qsizetype endLine = lines.size() - 1;
     for (qsizetype i = bodyLine; i < endLine; ++i) {
         const QString reason = body.take(fieldsOf(lines[i]));

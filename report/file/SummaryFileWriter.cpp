@@ -130,6 +130,24 @@ void SummaryFileWriter::write(const VisitSummary& summary)
                            number(count.visits)});
         }
     }
+    if (summary.coverage) {
+        for (const VisitSummary::Coverage& c : *summary.coverage) {
+            // The statement writes micro-areas and counts so; any other is none it knew.
+            if (!SummaryFileLayout::isMicroAreaCode(c.microArea) || !SummaryFileLayout::coverageHolds(c.counts))
+                continue;
+            const auto& any = c.counts.any;
+            const auto& done = c.counts.done;
+            lines.add({latin1(SummaryFileLayout::coverageKind),
+                       latin1(c.households ? SummaryFileLayout::householdsObject : SummaryFileLayout::peopleObject),
+                       c.team, c.microArea, c.professional, number(c.counts.registered), number(any.month),
+                       number(any.months3), number(any.months6), number(any.months12), number(any.over30),
+                       number(any.over60), number(any.over90), number(any.none), number(done.month),
+                       number(done.months3), number(done.months6), number(done.months12), number(done.over30),
+                       number(done.over60), number(done.over90), number(done.none)});
+        }
+    } else {
+        lines.add({latin1(SummaryFileLayout::coverageUnavailableKind)});
+    }
     for (const VisitSummary::SeriesCount& count : summary.series)
         lines.add({latin1(SummaryFileLayout::seriesKind), monthText(count.month), count.team, count.professional,
                    number(count.visits)});

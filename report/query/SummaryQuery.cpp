@@ -42,6 +42,10 @@ QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
     case Fact::Groupings:
         factName = QStringLiteral("groupings");
         break;
+    case Fact::Coverage:
+        factName = QStringLiteral("coverage");
+        source = VisitStatement::Kind::Warehouse;
+        break;
     }
     const QString family
         = source == VisitStatement::Kind::Warehouse ? QStringLiteral("warehouse") : QStringLiteral("sheets");
@@ -50,7 +54,8 @@ QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
 
 SummaryQuery::SummaryQuery(Connection& conexao)
     : conexao_(conexao), month_(conexao, "quorvel_resumo_mes"),
-      groupings_(conexao, "quorvel_resumo_agrupamentos"), warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
+      groupings_(conexao, "quorvel_resumo_agrupamentos"), coverage_(conexao, "quorvel_resumo_cobertura"),
+      warehouseSeries_(conexao, "quorvel_resumo_serie_dw"),
       sheetsSeries_(conexao, "quorvel_resumo_serie")
 {
 }
@@ -92,6 +97,44 @@ void SummaryQuery::readGroupings(VisitSummary& summary, VisitStatement::Kind sou
                       rows.text(row, profissional), rows.text(row, codigo).value_or(QString()), rows.text(row, nome),
                       rows.integer(row, visitas));
     groupings.fill(summary);
+}
+
+void SummaryQuery::readCoverage(VisitSummary& summary, QDate from, QDate to)
+{
+    coverage_.prepareOnce(resourcesOf(Fact::Coverage, VisitStatement::Kind::Warehouse));
+    StatementValues values = days(from, to);
+    values[QStringLiteral("mes")] = summary.month.toString(Qt::ISODate).toLatin1();
+    const SqlResult result = coverage_.run(values);
+    const ResultRows rows(result, conexao_.clientEncoding());
+    const int objeto = rows.column(QStringLiteral("objeto"));
+    const int unidade = rows.column(QStringLiteral("unidade"));
+    const int microarea = rows.column(QStringLiteral("microarea"));
+    const int profissional = rows.column(QStringLiteral("profissional"));
+    // The counts' columns, in the order of the file's fields.
+    const char* const reach[] = {"no_mes", "em_3_meses", "em_6_meses", "em_12_meses", "mais_de_30_dias",
+                                 "mais_de_60_dias", "mais_de_90_dias", "sem_visita"};
+    std::vector<int> anyColumns, doneColumns;
+    for (const char* name : reach) {
+        anyColumns.push_back(rows.column(QString::fromLatin1(name)));
+        doneColumns.push_back(rows.column(QString::fromLatin1(name) + QStringLiteral("_feitas")));
+    }
+    const int cadastrados = rows.column(QStringLiteral("cadastrados"));
+    const auto reachOf = [&rows](int row, const std::vector<int>& columns) {
+        return SummaryFileLayout::CoverageCounts::Reach{
+            rows.integer(row, columns[0]), rows.integer(row, columns[1]), rows.integer(row, columns[2]),
+            rows.integer(row, columns[3]), rows.integer(row, columns[4]), rows.integer(row, columns[5]),
+            rows.integer(row, columns[6]), rows.integer(row, columns[7])};
+    };
+    auto& coverage = summary.coverage.emplace();
+    for (int row = 0; row < rows.count(); ++row) {
+        const QString object = rows.text(row, objeto).value_or(QString());
+        const bool households = object == QLatin1String(SummaryFileLayout::householdsObject);
+        if (!households && object != QLatin1String(SummaryFileLayout::peopleObject))
+            throw Failure(QStringLiteral("The coverage statement gave a row of an unknown kind: %1").arg(object));
+        coverage.push_back({households, rows.text(row, unidade), rows.text(row, microarea).value_or(QString()),
+                            rows.text(row, profissional),
+                            {rows.integer(row, cadastrados), reachOf(row, anyColumns), reachOf(row, doneColumns)}});
+    }
 }
 
 VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kind reportSource,
@@ -145,6 +188,9 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
 
     if (fromWarehouse ? catalog.warehouseGroupings : catalog.sheetsGroupings)
         readGroupings(summary, reportSource, next);
+    // The registrations are the warehouse's, whichever source counted the month's visits.
+    if (catalog.warehouse && catalog.warehouseCoverage)
+        readCoverage(summary, first, next);
 
     // Each month as its report takes it: the warehouse's lines when it has any for
     // the month, else the sheets', which are read only from the first month the

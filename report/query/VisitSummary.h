@@ -71,6 +71,16 @@ struct VisitSummary {
         friend bool operator==(const GroupCount&, const GroupCount&) = default;
     };
 
+    // The territory's coverage of a team, micro-area (empty: outside any) and agent at
+    // the end of the report's month: its registered households or people and how the
+    // twelve months' visits reached them.
+    struct Coverage {
+        bool households = true;
+        Name team;
+        QString microArea;
+        Name professional;
+        SummaryFileLayout::CoverageCounts counts;
+    };
     struct SeriesCount {
         QDate month; // its first day
         Name team;
@@ -93,6 +103,9 @@ struct VisitSummary {
     std::optional<std::vector<Unit>> units;
     std::optional<std::vector<Category>> categories;
     std::optional<std::vector<GroupCount>> groupings;
+    // The coverage, households first, in the order of team, micro-area and agent;
+    // nullopt when the database does not hold the registrations.
+    std::optional<std::vector<Coverage>> coverage;
     // Each month's counts, in the order of months.
     std::vector<SeriesCount> series;
 };

@@ -4,6 +4,7 @@
 #include "app/LabeledEdit.h"
 #include "app/Settings.h"
 #include "app/Unit1.h"
+#include "common/SummaryFileLayout.h"
 #include "db/Connection.h"
 
 #include "support/EsusFixture.h"
@@ -125,7 +126,9 @@ TEST_F(MainWindowLive, ConnectsAndPublishesTheMonthFromTheWindow)
     ASSERT_EQ(stored.size(), 2);
     EXPECT_EQ(stored.value(1), stored.value(0) + QStringLiteral(".resumo"));
     EXPECT_EQ(server.stored(stored.first()), bytes);
-    EXPECT_TRUE(server.stored(stored.value(1)).startsWith("quorvel-resumo;2\r\ncompetencia;2018-05\r\n"));
+    EXPECT_TRUE(server.stored(stored.value(1))
+                    .startsWith(QByteArray(SummaryFileLayout::formatKind) + ';' + SummaryFileLayout::formatVersion
+                                + "\r\ncompetencia;2018-05\r\n"));
     EXPECT_EQ(browser.opened, QStringList{kSite + QStringLiteral("/quorvel?f=") + stored.first()});
 }
 

@@ -29,6 +29,7 @@ std::string seriesMonthLines()
 
 const std::string summaryHead = "quorvel-resumo;1\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
 const std::string secondHead = "quorvel-resumo;2\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
+const std::string thirdHead = "quorvel-resumo;3\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
 
 // A whole summary of head and body, ended as the program ends one.
 std::string wholeSummary(const std::string& body, const std::string& head = summaryHead)
@@ -41,6 +42,15 @@ std::string wholeSecond(const std::string& body)
 {
     return wholeSummary(body, secondHead);
 }
+
+std::string wholeThird(const std::string& body)
+{
+    return wholeSummary(body, thirdHead);
+}
+
+// A coverage line's counts: registered, then by any outcome and by visits done, each
+// reached in the month, 3, 6, 12 months, more than 30, 60, 90 days ago, not reached.
+const std::string fourHouseholds = "4;1;2;3;3;2;1;0;1;1;1;2;2;1;0;0;2";
 
 std::variant<ReportSummary, QString> readSummary(const std::string& bytes)
 {
@@ -119,6 +129,46 @@ TEST(SummaryFileReader, ReadsTheSecondVersionsUnitsCategoriesAndGroupings)
     EXPECT_TRUE(summary.unmatchedGroupings.empty());
 }
 
+TEST(SummaryFileReader, ReadsTheThirdVersionsCoverage)
+{
+    const std::variant<ReportSummary, QString> result
+        = readSummary(wholeThird("categoria;E;ANA;515105\r\n"
+                                 "cobertura;domicilio;E;1;ANA;" + fourHouseholds + "\r\n"
+                                 "cobertura;domicilio;E;;ANA;1;0;0;0;0;0;0;0;1;0;0;0;0;0;0;0;1\r\n"
+                                 "cobertura;pessoa;E;12;ANA;" + fourHouseholds + "\r\n"
+                                 "serie;2018-03;E;ANA;3\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(result)) << std::get<QString>(result).toStdString();
+    const ReportSummary& summary = std::get<ReportSummary>(result);
+    ASSERT_TRUE(summary.coverage.has_value());
+    ASSERT_EQ(summary.coverage->size(), 3U);
+    const auto& inArea1 = summary.coverage->at({true, QStringLiteral("E"), QStringLiteral("1"), QStringLiteral("ANA")});
+    EXPECT_EQ(inArea1.registered, 4);
+    EXPECT_EQ(inArea1.any.months6, 3);
+    EXPECT_EQ(inArea1.any.over30, 2);
+    EXPECT_EQ(inArea1.done.months12, 2);
+    EXPECT_EQ(inArea1.done.none, 2);
+    const auto& outside = summary.coverage->at({true, QStringLiteral("E"), QString(), QStringLiteral("ANA")});
+    EXPECT_EQ(outside.any.none, 1) << "an empty micro-area is outside any";
+    EXPECT_EQ(summary.coverage->count({false, QStringLiteral("E"), QStringLiteral("12"), QStringLiteral("ANA")}), 1U);
+    // The second version's facts are all there.
+    EXPECT_EQ(summary.groupings.size(), 6U);
+    ASSERT_TRUE(summary.categories.has_value());
+}
+
+TEST(SummaryFileReader, CoverageIsAbsentWhereTheDatabaseDidNotHoldItOrTheVersionHasNone)
+{
+    const std::variant<ReportSummary, QString> unavailable = readSummary(wholeThird("cobertura-indisponivel\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(unavailable)) << std::get<QString>(unavailable).toStdString();
+    EXPECT_FALSE(std::get<ReportSummary>(unavailable).coverage.has_value());
+    const std::variant<ReportSummary, QString> second = readSummary(wholeSecond(""));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(second));
+    EXPECT_FALSE(std::get<ReportSummary>(second).coverage.has_value());
+    const std::variant<ReportSummary, QString> none = readSummary(wholeThird(""));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(none));
+    ASSERT_TRUE(std::get<ReportSummary>(none).coverage.has_value()) << "held, with no registration";
+    EXPECT_TRUE(std::get<ReportSummary>(none).coverage->empty());
+}
+
 TEST(SummaryFileReader, TheSecondVersionsFactsTheDatabaseDidNotHoldAreAbsent)
 {
     const std::variant<ReportSummary, QString> result
@@ -161,7 +211,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"Empty", "", "arquivo incompleto"},
         Refusal{"AReportInstead", "05/03/2018;EQUIPE;ANA;3\r\n", "não é um resumo de relatório"},
-        Refusal{"ALaterVersion", "quorvel-resumo;3\r\n", "versão 3 do resumo, que este servidor não lê"},
+        Refusal{"ALaterVersion", "quorvel-resumo;4\r\n", "versão 4 do resumo, que este servidor não lê"},
+        Refusal{"CoverageInTheSecondVersion", wholeSecond("cobertura;domicilio;E;1;A;" + fourHouseholds + "\r\n"),
+                "linha 15: linha que a versão 2 do resumo não tem"},
+        Refusal{"CoverageOfAnUnknownObject", wholeThird("cobertura;familia;E;1;A;" + fourHouseholds + "\r\n"),
+                "linha 15: cobertura de objeto desconhecido"},
+        Refusal{"AMicroAreaWithItsZero", wholeThird("cobertura;domicilio;E;01;A;" + fourHouseholds + "\r\n"),
+                "linha 15: microárea inválida"},
+        Refusal{"AMicroAreaOfLetters", wholeThird("cobertura;domicilio;E;FA;A;" + fourHouseholds + "\r\n"),
+                "linha 15: microárea inválida"},
+        // Reached in 12 months and not reached make 5, not the 4 registered.
+        Refusal{"CoverageThatDoesNotAddUp",
+                wholeThird("cobertura;domicilio;E;1;A;4;1;2;3;3;2;1;0;2;1;1;2;2;1;0;0;2\r\n"),
+                "linha 15: contagens de cobertura que não conferem"},
+        // More reached in the month than in three months.
+        Refusal{"CoverageOutOfItsPeriods",
+                wholeThird("cobertura;domicilio;E;1;A;4;3;2;3;3;0;0;0;1;1;1;2;2;1;0;0;2\r\n"),
+                "linha 15: contagens de cobertura que não conferem"},
+        // More reached by visits done than by visits.
+        Refusal{"MoreDoneThanVisited",
+                wholeThird("cobertura;domicilio;E;1;A;4;1;2;3;3;2;1;0;1;2;2;2;2;1;0;0;2\r\n"),
+                "linha 15: contagens de cobertura que não conferem"},
+        Refusal{"CoverageTwice",
+                wholeThird("cobertura;pessoa;E;;A;" + fourHouseholds + "\r\ncobertura;pessoa;E;;A;" + fourHouseholds
+                           + "\r\n"),
+                "linha 16: equipe, microárea e profissional repetidos"},
+        Refusal{"CoverageGivenAndUnavailable",
+                wholeThird("cobertura;pessoa;E;;A;" + fourHouseholds + "\r\ncobertura-indisponivel\r\n"),
+                "linha 16: cobertura dada e indisponível"},
+        Refusal{"CoverageAfterTheSeries",
+                wholeThird("serie;2018-03;E;A;1\r\ncobertura;pessoa;E;;A;" + fourHouseholds + "\r\n"),
+                "linha 16: linha fora de ordem"},
         Refusal{"CutShort", wholeSummary("serie;2018-03;E;A;1\r\n").substr(0, summaryHead.size() + 10), "arquivo incompleto"},
         Refusal{"NoEndLine", summaryHead + "serie;2018-03;E;A;1\r\n", "linha 15: fim ausente ou que não confere"},
         Refusal{"AnEndThatMiscounts", summaryHead + "serie;2018-03;E;A;1\r\nfim;3\r\n",

@@ -101,8 +101,13 @@ QString EsusFixture::nameOf(Generation generation)
 
 QByteArray EsusFixture::expectedSummary(Generation generation, int year, int month)
 {
+    return expectedSummary(nameOf(generation), year, month);
+}
+
+QByteArray EsusFixture::expectedSummary(const QString& folder, int year, int month)
+{
     QFile summary(file(QStringLiteral("expected_summary/%1/%2-%3.txt")
-                           .arg(nameOf(generation))
+                           .arg(folder)
                            .arg(year, 4, 10, QLatin1Char('0'))
                            .arg(month, 2, 10, QLatin1Char('0'))));
     if (!summary.open(QIODevice::ReadOnly))

@@ -64,6 +64,8 @@ public:
     // expected_summary/<name>/<YYYY-MM>.txt holds it (UTF-8, LF), with the report's line
     // ends. Raises std::runtime_error when there is none.
     static QByteArray expectedSummary(Generation generation, int year, int month);
+    // The same from expected_summary/<folder>/, for a data set with more loaded on it.
+    static QByteArray expectedSummary(const QString& folder, int year, int month);
 
     // The absolute path of a file beside the fixture, such as "esus_data.sql".
     static QString file(const QString& name);

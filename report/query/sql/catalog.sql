@@ -15,6 +15,8 @@
 --   groupings statement reads (summary_groupings_*.sql): the PEC report's groupings,
 --   the motives, the units and the occupations, read together in one pass, so that
 --   without any of them the statement is not run and none of these facts is written.
+-- - warehouse_coverage: every table and column the warehouse's coverage statement reads
+--   (summary_coverage_warehouse.sql): the registrations and the visits' identities.
 select bool_and(found) filter (where part = 'current') as current,
 bool_and(found) filter (where part = 'warehouse') as warehouse,
 bool_and(found) filter (where part = 'sheets_outcome') as sheets_outcome,
@@ -22,7 +24,8 @@ bool_and(found) filter (where part = 'sheets_identified') as sheets_identified,
 bool_and(found) filter (where part = 'warehouse_outcome') as warehouse_outcome,
 bool_and(found) filter (where part = 'warehouse_identified') as warehouse_identified,
 bool_and(found) filter (where part = 'sheets_groupings') as sheets_groupings,
-bool_and(found) filter (where part = 'warehouse_groupings') as warehouse_groupings
+bool_and(found) filter (where part = 'warehouse_groupings') as warehouse_groupings,
+bool_and(found) filter (where part = 'warehouse_coverage') as warehouse_coverage
 from (
     select needed.part, exists (
         select 1 from pg_attribute a
@@ -127,5 +130,46 @@ from (
                  ('warehouse_groupings', 'tb_dim_cbo', 'nu_cbo'),
                  ('warehouse_groupings', 'tb_dim_unidade_saude', 'co_seq_dim_unidade_saude'),
                  ('warehouse_groupings', 'tb_dim_unidade_saude', 'nu_cnes'),
-                 ('warehouse_groupings', 'tb_dim_unidade_saude', 'no_unidade_saude')) as needed(part, relation, attribute)
+                 ('warehouse_groupings', 'tb_dim_unidade_saude', 'no_unidade_saude'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'co_seq_fat_cad_domiciliar'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'nu_uuid_ficha_origem'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'st_recusa_cadastro'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'co_dim_tipo_imovel'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'co_dim_profissional'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'co_dim_equipe'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'co_dim_tempo'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'nu_micro_area'),
+                 ('warehouse_coverage', 'tb_fat_cad_domiciliar', 'st_ativo'),
+                 ('warehouse_coverage', 'tb_fat_cad_dom_familia', 'nu_cns_responsavel'),
+                 ('warehouse_coverage', 'tb_fat_cad_dom_familia', 'nu_cpf_responsavel'),
+                 ('warehouse_coverage', 'tb_fat_cad_dom_familia', 'co_fat_cidadao_pec'),
+                 ('warehouse_coverage', 'tb_fat_cad_dom_familia', 'st_mudou'),
+                 ('warehouse_coverage', 'tb_fat_cad_dom_familia', 'co_fat_cad_domiciliar'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_seq_fat_cad_individual'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'nu_uuid_ficha_origem'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'st_recusa_cadastro'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'nu_cns'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'nu_cpf_cidadao'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_dim_profissional'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_dim_equipe'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_dim_tempo'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'nu_cns_responsavel'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'nu_cpf_responsavel'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'st_responsavel_familiar'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_dim_tipo_saida_cadastro'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'nu_micro_area'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'st_ficha_inativa'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_fat_cidadao_pec'),
+                 ('warehouse_coverage', 'tb_fat_cad_individual', 'co_fat_cidadao_pec_responsvl'),
+                 ('warehouse_coverage', 'tb_dim_tipo_saida_cadastro', 'co_seq_dim_tipo_saida_cadastro'),
+                 ('warehouse_coverage', 'tb_dim_tipo_saida_cadastro', 'nu_identificador'),
+                 ('warehouse_coverage', 'tb_dim_tipo_imovel', 'co_seq_dim_tipo_imovel'),
+                 ('warehouse_coverage', 'tb_dim_tipo_imovel', 'nu_identificador'),
+                 ('warehouse_coverage', 'tb_dim_desfecho_visita', 'co_seq_dim_desfecho_visita'),
+                 ('warehouse_coverage', 'tb_dim_desfecho_visita', 'nu_identificador'),
+                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'co_uuid_origem_fcd'),
+                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'nu_cns'),
+                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'nu_cpf_cidadao'),
+                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'co_fat_cidadao_pec'),
+                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'co_dim_desfecho_visita')) as needed(part, relation, attribute)
 ) checked

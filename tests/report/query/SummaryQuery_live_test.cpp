@@ -291,6 +291,39 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"WarehouseWithoutTheSexDimension", Generation::Warehouse, "drop table tb_dim_sexo"}),
     [](const ::testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
 
+class SummaryWithoutARegistrationColumn : public ::testing::TestWithParam<MissingCase> {};
+
+// A warehouse without a table or column the coverage statement reads: no coverage
+// rather than a guess, and the month's other facts as they were.
+TEST_P(SummaryWithoutARegistrationColumn, HasNoCoverage)
+{
+    const MissingCase& c = GetParam();
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, c.generation);
+    EsusFixture::psql(cluster, cluster.utf8Database,
+                      {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_territory_data.sql"))});
+    const VisitSummary whole = summaryOfMarch2018(cluster);
+    ASSERT_TRUE(whole.coverage.has_value());
+    EXPECT_FALSE(whole.coverage->empty());
+    EsusFixture::psql(cluster, cluster.utf8Database, {QStringLiteral("-c"), QString::fromLatin1(c.change)});
+    const VisitSummary without = summaryOfMarch2018(cluster);
+    EsusFixture::load(cluster, cluster.utf8Database, c.generation);
+    EXPECT_FALSE(without.coverage.has_value());
+    EXPECT_EQ(without.groupings, whole.groupings);
+    EXPECT_EQ(without.outcomes, whole.outcomes);
+    EXPECT_EQ(without.series, whole.series);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SummaryWithoutARegistrationColumn,
+    ::testing::Values(
+        MissingCase{"WithoutFamilies", Generation::Warehouse, "drop table tb_fat_cad_dom_familia"},
+        MissingCase{"WithoutTheVisitsHouseholdIdentity", Generation::Warehouse,
+                    "alter table tb_fat_visita_domiciliar drop column co_uuid_origem_fcd"},
+        MissingCase{"WithoutExitMotives", Generation::Warehouse,
+                    "alter table tb_fat_cad_individual drop column co_dim_tipo_saida_cadastro"}),
+    [](const ::testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
+
 struct SummaryCase {
     const char* name;
     Generation generation;
@@ -298,6 +331,9 @@ struct SummaryCase {
     int month;
     // Whether to read it from the LATIN1 database as well.
     bool latin1 = false;
+    // Whether the warehouse's territory is loaded too (esus_territory_data.sql), and
+    // the file expected is expected_summary/territory/.
+    bool territory = false;
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
@@ -320,6 +356,9 @@ TEST_P(SummaryFiles, HoldWhatTheMonthsReportsCount)
     for (const QString& database : readFrom) {
         SCOPED_TRACE(database.toStdString());
         EsusFixture::load(cluster, database, c.generation);
+        if (c.territory)
+            EsusFixture::psql(cluster, database,
+                              {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_territory_data.sql"))});
         Connection conexao;
         conexao.settings = cluster.settingsFor(database);
         VisitQuery qr(conexao);
@@ -337,7 +376,10 @@ TEST_P(SummaryFiles, HoldWhatTheMonthsReportsCount)
                   std::nullopt);
         QFile written(dir.filePath(QStringLiteral("resumo.txt")));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(EsusFixture::expectedSummary(c.generation, c.year, c.month)));
+        const QByteArray expected = c.territory
+            ? EsusFixture::expectedSummary(QStringLiteral("territory"), c.year, c.month)
+            : EsusFixture::expectedSummary(c.generation, c.year, c.month);
+        EXPECT_EQ(QString::fromUtf8(written.readAll()), QString::fromUtf8(expected));
         // The summary's statements stay prepared for the next report while the query
         // lives, and nothing of them stays on the connection once it is gone.
         query.reset();
@@ -359,7 +401,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the warehouse's months and the sheets'.
         SummaryCase{"WarehouseWithSheetsStandingIn_2018_05", Generation::Warehouse, 2018, 5},
         // Tables without outcome or citizen: those facts are absent, not zero.
-        SummaryCase{"OriginalWithoutOutcomes_2018_05", Generation::Original, 2018, 5}),
+        SummaryCase{"OriginalWithoutOutcomes_2018_05", Generation::Original, 2018, 5},
+        // The territory's coverage, households first, in the order of team, micro-area
+        // (outside any last) and agent, as CoverageStatement counts it.
+        SummaryCase{"WarehouseWithItsTerritory_2018_03", Generation::Warehouse, 2018, 3, false, true}),
     [](const ::testing::TestParamInfo<SummaryCase>& instance) { return std::string(instance.param.name); });
 
 } // namespace

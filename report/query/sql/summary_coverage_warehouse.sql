@@ -83,88 +83,121 @@
     where coalesce(f.st_mudou, 0) <> 1
 ), identidades as (
     -- Who names a registered person, and a household through its residents: a kind
-    -- (CNS, CPF, citizen row) and the value.
-    select p.co_seq_fat_cad_individual, x.tipo, x.valor
-    from pessoas p
-    cross join lateral (values ('cns', p.cns), ('cpf', p.cpf), ('cidadao', cast(p.co_fat_cidadao_pec as text))) x(tipo, valor)
-    where x.valor is not null
+    -- (CNS, CPF, citizen row) and the value. Each kind apart, as a union, not a lateral
+    -- list per row, which costs more than the rows.
+    select p.co_seq_fat_cad_individual, 'cns' as tipo, p.cns as valor from pessoas p where p.cns is not null
+    union all
+    select p.co_seq_fat_cad_individual, 'cpf', p.cpf from pessoas p where p.cpf is not null
+    union all
+    select p.co_seq_fat_cad_individual, 'cidadao', cast(p.co_fat_cidadao_pec as text)
+    from pessoas p where p.co_fat_cidadao_pec is not null
+), responsaveis as (
+    -- Who names the responsible of each family, and so its household.
+    select f.domicilio, 'cns' as tipo, f.cns as valor from familias f where f.cns is not null
+    union all
+    select f.domicilio, 'cpf', f.cpf from familias f where f.cpf is not null
+    union all
+    select f.domicilio, 'cidadao', cast(f.co_fat_cidadao_pec as text) from familias f where f.co_fat_cidadao_pec is not null
+), dependentes as (
+    -- Whom each registered person who is not a family's responsible names as theirs.
+    select p.co_seq_fat_cad_individual, 'cns' as tipo, p.cns_responsavel as valor
+    from pessoas p where coalesce(p.st_responsavel_familiar, 0) <> 1 and p.cns_responsavel is not null
+    union all
+    select p.co_seq_fat_cad_individual, 'cpf', p.cpf_responsavel
+    from pessoas p where coalesce(p.st_responsavel_familiar, 0) <> 1 and p.cpf_responsavel is not null
+    union all
+    select p.co_seq_fat_cad_individual, 'cidadao', cast(p.co_fat_cidadao_pec_responsvl as text)
+    from pessoas p where coalesce(p.st_responsavel_familiar, 0) <> 1 and p.co_fat_cidadao_pec_responsvl is not null
 ), moradores as (
-    select f.domicilio, x.tipo, x.valor
-    from familias f
-    cross join lateral (values ('cns', f.cns), ('cpf', f.cpf), ('cidadao', cast(f.co_fat_cidadao_pec as text))) x(tipo, valor)
-    where x.valor is not null
-    union
-    select f.domicilio, i.tipo, i.valor
-    from familias f
-    join pessoas p on coalesce(p.st_responsavel_familiar, 0) <> 1
-    and (p.cns_responsavel = f.cns or p.cpf_responsavel = f.cpf or p.co_fat_cidadao_pec_responsvl = f.co_fat_cidadao_pec)
-    join identidades i on i.co_seq_fat_cad_individual = p.co_seq_fat_cad_individual
+    select r.domicilio, r.tipo, r.valor
+    from responsaveis r
+    union all
+    select r.domicilio, i.tipo, i.valor
+    from responsaveis r
+    join dependentes d on d.tipo = r.tipo and d.valor = r.valor
+    join identidades i on i.co_seq_fat_cad_individual = d.co_seq_fat_cad_individual
 ), visitas as (
-    select w.co_dim_tempo as dia, coalesce(btrim(o.nu_identificador) = '1', false) as feita,
-    nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
-    nullif(nullif(btrim(w.nu_cns), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
-    w.co_fat_cidadao_pec
-    from tb_fat_visita_domiciliar w
-    join equipes e on e.co_dim_equipe = w.co_dim_equipe
-    join profissionais p on p.co_dim_profissional = w.co_dim_profissional
-    left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
-    where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
-    and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
-    and w.co_dim_tempo <> 30001231
-), nomeadas as (
-    select v.dia, v.feita, x.tipo, x.valor
-    from visitas v
-    cross join lateral (values ('cns', v.cns), ('cpf', v.cpf), ('cidadao', cast(v.co_fat_cidadao_pec as text))) x(tipo, valor)
-    where x.valor is not null
+    -- The twelve months' visits the report counts, as each names a household or a
+    -- person: an identity (the household's, or a CNS, CPF or citizen row) and the
+    -- time key YYYYMMDD of its last visit, and of its last visit done. One pass over
+    -- the fact, each row unfolded into its four identities side by side.
+    select k.tipo, k.valor, max(k.dia) as ultima, max(k.dia) filter (where k.feita) as ultima_feita
+    from (
+        select w.co_dim_tempo as dia, coalesce(btrim(o.nu_identificador) = '1', false) as feita,
+        unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
+        unnest(array[nullif(right(btrim(w.co_uuid_origem_fcd), 36), ''), nullif(nullif(btrim(w.nu_cns), ''), '-'),
+                     nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-'), cast(w.co_fat_cidadao_pec as text)]) as valor
+        from tb_fat_visita_domiciliar w
+        left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
+        where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
+        and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
+        and w.co_dim_equipe in (select e.co_dim_equipe from equipes e)
+        and w.co_dim_profissional in (select p.co_dim_profissional from profissionais p)
+    ) k
+    where k.valor is not null
+    group by k.tipo, k.valor
 ), alcances as (
     -- Each registered household and person with its last visit of the twelve months,
-    -- of any outcome and done (the time key YYYYMMDD, NULL for none).
-    select 'domicilio' as objeto, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area,
-    max(a.dia) as ultima, max(a.dia) filter (where a.feita) as ultima_feita
+    -- of any outcome and done (NULL for none).
+    select true as domicilio, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area,
+    max(a.ultima) as ultima, max(a.ultima_feita) as ultima_feita
     from domicilios h
     left join (
-        select v.domicilio, v.dia, v.feita from visitas v where v.domicilio is not null
+        select v.valor as domicilio, v.ultima, v.ultima_feita from visitas v where v.tipo = 'domicilio'
         union all
-        select m.domicilio, n.dia, n.feita from moradores m join nomeadas n on n.tipo = m.tipo and n.valor = m.valor
+        select m.domicilio, v.ultima, v.ultima_feita from moradores m join visitas v on v.tipo = m.tipo and v.valor = m.valor
     ) a on a.domicilio = h.domicilio
     group by h.co_seq_fat_cad_domiciliar, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area
     union all
-    select 'pessoa', p.co_dim_equipe, p.co_dim_profissional, p.nu_micro_area,
-    max(n.dia), max(n.dia) filter (where n.feita)
+    select false, p.co_dim_equipe, p.co_dim_profissional, p.nu_micro_area, max(v.ultima), max(v.ultima_feita)
     from pessoas p
     left join identidades i on i.co_seq_fat_cad_individual = p.co_seq_fat_cad_individual
-    left join nomeadas n on n.tipo = i.tipo and n.valor = i.valor
+    left join visitas v on v.tipo = i.tipo and v.valor = i.valor
     group by p.co_seq_fat_cad_individual, p.co_dim_equipe, p.co_dim_profissional, p.nu_micro_area
-), dias as (
-    -- The days since each one's last visit, counted to the month's last day.
-    select a.objeto, a.co_dim_equipe, a.co_dim_profissional,
-    case when btrim(a.nu_micro_area) ~ '^[0-9]+$'
-         then coalesce(nullif(ltrim(btrim(a.nu_micro_area), '0'), ''), '0') end as microarea,
-    cast(:ate as date) - 1 - to_date(cast(a.ultima as text), 'YYYYMMDD') as dias,
-    cast(:ate as date) - 1 - to_date(cast(a.ultima_feita as text), 'YYYYMMDD') as dias_feita,
-    to_date(cast(a.ultima as text), 'YYYYMMDD') as ultima, to_date(cast(a.ultima_feita as text), 'YYYYMMDD') as ultima_feita
-    from alcances a
+), contagens as (
+    -- Counted per team, micro-area and agent row first, the days since each one's last
+    -- visit to the month's last day, and named after.
+    select a.domicilio, a.co_dim_equipe, a.co_dim_profissional, a.microarea,
+    count(*) as cadastrados,
+    count(*) filter (where a.ultima >= cast(:mes as date)) as no_mes,
+    count(*) filter (where a.ultima >= cast(:mes as date) - interval '2 months') as em_3_meses,
+    count(*) filter (where a.ultima >= cast(:mes as date) - interval '5 months') as em_6_meses,
+    count(a.ultima) as em_12_meses,
+    count(*) filter (where a.dias > 30) as mais_de_30_dias,
+    count(*) filter (where a.dias > 60) as mais_de_60_dias,
+    count(*) filter (where a.dias > 90) as mais_de_90_dias,
+    count(*) filter (where a.ultima is null) as sem_visita,
+    count(*) filter (where a.ultima_feita >= cast(:mes as date)) as no_mes_feitas,
+    count(*) filter (where a.ultima_feita >= cast(:mes as date) - interval '2 months') as em_3_meses_feitas,
+    count(*) filter (where a.ultima_feita >= cast(:mes as date) - interval '5 months') as em_6_meses_feitas,
+    count(a.ultima_feita) as em_12_meses_feitas,
+    count(*) filter (where a.dias_feita > 30) as mais_de_30_dias_feitas,
+    count(*) filter (where a.dias_feita > 60) as mais_de_60_dias_feitas,
+    count(*) filter (where a.dias_feita > 90) as mais_de_90_dias_feitas,
+    count(*) filter (where a.ultima_feita is null) as sem_visita_feitas
+    from (
+        select a.domicilio, a.co_dim_equipe, a.co_dim_profissional,
+        case when btrim(a.nu_micro_area) ~ '^[0-9]+$'
+             then coalesce(nullif(ltrim(btrim(a.nu_micro_area), '0'), ''), '0') end as microarea,
+        to_date(cast(a.ultima as text), 'YYYYMMDD') as ultima,
+        to_date(cast(a.ultima_feita as text), 'YYYYMMDD') as ultima_feita,
+        cast(:ate as date) - 1 - to_date(cast(a.ultima as text), 'YYYYMMDD') as dias,
+        cast(:ate as date) - 1 - to_date(cast(a.ultima_feita as text), 'YYYYMMDD') as dias_feita
+        from alcances a
+    ) a
+    group by a.domicilio, a.co_dim_equipe, a.co_dim_profissional, a.microarea
 )
-select d.objeto, e.unidade, d.microarea, p.profissional,
-count(*) as cadastrados,
-count(*) filter (where d.ultima >= cast(:mes as date)) as no_mes,
-count(*) filter (where d.ultima >= cast(:mes as date) - interval '2 months') as em_3_meses,
-count(*) filter (where d.ultima >= cast(:mes as date) - interval '5 months') as em_6_meses,
-count(d.ultima) as em_12_meses,
-count(*) filter (where d.dias > 30) as mais_de_30_dias,
-count(*) filter (where d.dias > 60) as mais_de_60_dias,
-count(*) filter (where d.dias > 90) as mais_de_90_dias,
-count(*) filter (where d.ultima is null) as sem_visita,
-count(*) filter (where d.ultima_feita >= cast(:mes as date)) as no_mes_feitas,
-count(*) filter (where d.ultima_feita >= cast(:mes as date) - interval '2 months') as em_3_meses_feitas,
-count(*) filter (where d.ultima_feita >= cast(:mes as date) - interval '5 months') as em_6_meses_feitas,
-count(d.ultima_feita) as em_12_meses_feitas,
-count(*) filter (where d.dias_feita > 30) as mais_de_30_dias_feitas,
-count(*) filter (where d.dias_feita > 60) as mais_de_60_dias_feitas,
-count(*) filter (where d.dias_feita > 90) as mais_de_90_dias_feitas,
-count(*) filter (where d.ultima_feita is null) as sem_visita_feitas
-from dias d
-join equipes e on e.co_dim_equipe = d.co_dim_equipe
-join profissionais p on p.co_dim_profissional = d.co_dim_profissional
-group by d.objeto, e.unidade, d.microarea, p.profissional
-order by d.objeto, e.unidade, d.microarea nulls last, p.profissional
+select case when c.domicilio then 'domicilio' else 'pessoa' end as objeto, e.unidade, c.microarea, p.profissional,
+sum(c.cadastrados) as cadastrados, sum(c.no_mes) as no_mes, sum(c.em_3_meses) as em_3_meses,
+sum(c.em_6_meses) as em_6_meses, sum(c.em_12_meses) as em_12_meses, sum(c.mais_de_30_dias) as mais_de_30_dias,
+sum(c.mais_de_60_dias) as mais_de_60_dias, sum(c.mais_de_90_dias) as mais_de_90_dias,
+sum(c.sem_visita) as sem_visita, sum(c.no_mes_feitas) as no_mes_feitas,
+sum(c.em_3_meses_feitas) as em_3_meses_feitas, sum(c.em_6_meses_feitas) as em_6_meses_feitas,
+sum(c.em_12_meses_feitas) as em_12_meses_feitas, sum(c.mais_de_30_dias_feitas) as mais_de_30_dias_feitas,
+sum(c.mais_de_60_dias_feitas) as mais_de_60_dias_feitas, sum(c.mais_de_90_dias_feitas) as mais_de_90_dias_feitas,
+sum(c.sem_visita_feitas) as sem_visita_feitas
+from contagens c
+join equipes e on e.co_dim_equipe = c.co_dim_equipe
+join profissionais p on p.co_dim_profissional = c.co_dim_profissional
+group by c.domicilio, e.unidade, c.microarea, p.profissional
+order by c.domicilio desc, e.unidade, c.microarea nulls last, p.profissional

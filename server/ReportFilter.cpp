@@ -147,6 +147,12 @@ void ReportFilter::apply(ReportSummary& summary) const
         if (counts)
             keepOnly(*counts, keepsWho);
     }
+    // The coverage of each agent kept: an agent is a professional of the team.
+    if (summary.coverage) {
+        keepOnly(*summary.coverage, [&keepsWho](const ReportSummary::CoverageKey& key) {
+            return keepsWho({key.team, key.professional});
+        });
+    }
     // The decisions read the categories and units: they are narrowed last, each entry
     // decided while it is still there. A team's unit stays when the team does and,
     // by category, when some professional of it is still placed in it.

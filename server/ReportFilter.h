@@ -54,8 +54,8 @@ struct ReportFilter {
     // aside name no team a filter could trust, so a narrowed report has none.
     void apply(VisitReport& report, const ReportSummary* summary = nullptr) const;
     // Keeps the summary's facts of those the filter keeps, by the summary's own units
-    // and categories: the lines of each professional kept, and the units of the teams
-    // kept.
+    // and categories: the lines of each professional kept (the coverage of each agent
+    // kept), and the units of the teams kept.
     void apply(ReportSummary& summary) const;
 
     // The filters a page links: to a team (of this unit, of this category), to a

@@ -33,6 +33,8 @@ struct ReportSummary {
         bool fromWarehouse = false;
     };
 
+    // The format's version the summary was read from (SummaryFileLayout.h).
+    int version = 1;
     // The report's month, as its first day.
     QDate month;
     // The months of the series, oldest first, the report's month last.

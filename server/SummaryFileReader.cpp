@@ -386,6 +386,7 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
         return QStringLiteral("versão %1 do resumo, que este servidor não lê").arg(format[1].left(16));
 
     ReportSummary summary;
+    summary.version = version;
     constexpr qsizetype firstMonthLine = 2;
     const qsizetype bodyLine = firstMonthLine + SummaryFileLayout::seriesMonths;
     if (lines.size() < bodyLine + 1)

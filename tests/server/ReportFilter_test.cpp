@@ -30,6 +30,14 @@ enum class Summary {
 ReportSummary summaryOf(Summary kind)
 {
     ReportSummary summary = PlacedMonth().summary;
+    // Each professional an agent of households in a micro-area and of people outside
+    // any, whatever the version: the filters narrow the coverage as the other facts.
+    summary.coverage.emplace();
+    for (const auto& [who, counts] : summary.series) {
+        const SummaryFileLayout::CoverageCounts one{1, {1, 1, 1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1}};
+        summary.coverage->emplace(ReportSummary::CoverageKey{true, who.first, QStringLiteral("1"), who.second}, one);
+        summary.coverage->emplace(ReportSummary::CoverageKey{false, who.first, QString(), who.second}, one);
+    }
     switch (kind) {
     case Summary::Placed:
     case Summary::None:
@@ -176,6 +184,14 @@ TEST(ReportFilter, KeepsWhomTheAddressAsksForAsThePecCombinesTheFilters)
         EXPECT_EQ(keysOf(*narrowed.identified), c.ends.kept);
         for (const auto& [grouping, counts] : narrowed.groupings)
             EXPECT_EQ(keysOf(*counts), c.ends.kept) << grouping.toStdString();
+        for (const bool households : {true, false}) {
+            Kept agents;
+            for (const auto& [key, counts] : *narrowed.coverage) {
+                if (key.households == households)
+                    agents.insert({key.team, key.professional});
+            }
+            EXPECT_EQ(agents, c.ends.kept) << (households ? "households" : "people");
+        }
         if (narrowed.categories) {
             Kept placed;
             for (const Who& who : c.ends.kept) {

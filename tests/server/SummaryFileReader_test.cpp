@@ -68,6 +68,7 @@ TEST(SummaryFileReader, ReadsWhatTheProgramWrites)
     ASSERT_TRUE(std::holds_alternative<ReportSummary>(result)) << std::get<QString>(result).toStdString();
     const ReportSummary& summary = std::get<ReportSummary>(result);
     const ReportSummary::Who ana{QStringLiteral("EQUIPE ÁGUA"), QStringLiteral("ANA")};
+    EXPECT_EQ(summary.version, 1);
     EXPECT_EQ(summary.month, QDate(2018, 3, 1));
     ASSERT_EQ(summary.months.size(), 12U);
     EXPECT_EQ(summary.months.front().month, QDate(2017, 4, 1));
@@ -139,6 +140,7 @@ TEST(SummaryFileReader, ReadsTheThirdVersionsCoverage)
                                  "serie;2018-03;E;ANA;3\r\n"));
     ASSERT_TRUE(std::holds_alternative<ReportSummary>(result)) << std::get<QString>(result).toStdString();
     const ReportSummary& summary = std::get<ReportSummary>(result);
+    EXPECT_EQ(summary.version, 3);
     ASSERT_TRUE(summary.coverage.has_value());
     ASSERT_EQ(summary.coverage->size(), 3U);
     const auto& inArea1 = summary.coverage->at({true, QStringLiteral("E"), QStringLiteral("1"), QStringLiteral("ANA")});

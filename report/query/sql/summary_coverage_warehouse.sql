@@ -22,9 +22,10 @@
 --   their CNES and a hyphen, so identities are compared by their last 36 characters,
 --   a UUID's length), or by the CNS, CPF or citizen row of one of its residents: the
 --   responsible of each of its families that has not moved (tb_fat_cad_dom_familia,
---   of the household's latest registration) and the registered people whose
---   responsible that is. A person is reached by a visit that names them. A visit
---   names nobody else: one without any identity reaches no one.
+--   of the household's latest registration), under any identity their own
+--   registration gives them, and the registered people whose responsible that is. A
+--   person is reached by a visit that names them. A visit names nobody else: one
+--   without any identity reaches no one.
 -- - The visits are those the report counts (counted_warehouse.sql) of the twelve
 --   months from :desde to :ate (dates as text, yyyy-mm-dd, as time keys), of any
 --   outcome, and apart those done (outcome code 1).
@@ -77,83 +78,95 @@
     and coalesce(btrim(s.nu_identificador), '') not in ('135', '136')
 ), familias as (
     select h.domicilio, nullif(nullif(btrim(f.nu_cns_responsavel), ''), '-') as cns,
-    nullif(nullif(btrim(f.nu_cpf_responsavel), ''), '-') as cpf, f.co_fat_cidadao_pec
+    nullif(nullif(btrim(f.nu_cpf_responsavel), ''), '-') as cpf, cast(f.co_fat_cidadao_pec as text) as cidadao
     from domicilios h
     join tb_fat_cad_dom_familia f on f.co_fat_cad_domiciliar = h.co_seq_fat_cad_domiciliar
     where coalesce(f.st_mudou, 0) <> 1
-), identidades as (
-    -- Who names a registered person, and a household through its residents: a kind
-    -- (CNS, CPF, citizen row) and the value. Each kind apart, as a union, not a lateral
-    -- list per row, which costs more than the rows.
-    select p.co_seq_fat_cad_individual, 'cns' as tipo, p.cns as valor from pessoas p where p.cns is not null
-    union all
-    select p.co_seq_fat_cad_individual, 'cpf', p.cpf from pessoas p where p.cpf is not null
-    union all
-    select p.co_seq_fat_cad_individual, 'cidadao', cast(p.co_fat_cidadao_pec as text)
-    from pessoas p where p.co_fat_cidadao_pec is not null
-), responsaveis as (
-    -- Who names the responsible of each family, and so its household.
-    select f.domicilio, 'cns' as tipo, f.cns as valor from familias f where f.cns is not null
-    union all
-    select f.domicilio, 'cpf', f.cpf from familias f where f.cpf is not null
-    union all
-    select f.domicilio, 'cidadao', cast(f.co_fat_cidadao_pec as text) from familias f where f.co_fat_cidadao_pec is not null
-), dependentes as (
-    -- Whom each registered person who is not a family's responsible names as theirs.
-    select p.co_seq_fat_cad_individual, 'cns' as tipo, p.cns_responsavel as valor
-    from pessoas p where coalesce(p.st_responsavel_familiar, 0) <> 1 and p.cns_responsavel is not null
-    union all
-    select p.co_seq_fat_cad_individual, 'cpf', p.cpf_responsavel
-    from pessoas p where coalesce(p.st_responsavel_familiar, 0) <> 1 and p.cpf_responsavel is not null
-    union all
-    select p.co_seq_fat_cad_individual, 'cidadao', cast(p.co_fat_cidadao_pec_responsvl as text)
-    from pessoas p where coalesce(p.st_responsavel_familiar, 0) <> 1 and p.co_fat_cidadao_pec_responsvl is not null
-), moradores as (
-    select r.domicilio, r.tipo, r.valor
-    from responsaveis r
-    union all
-    select r.domicilio, i.tipo, i.valor
-    from responsaveis r
-    join dependentes d on d.tipo = r.tipo and d.valor = r.valor
-    join identidades i on i.co_seq_fat_cad_individual = d.co_seq_fat_cad_individual
 ), visitas as (
     -- The twelve months' visits the report counts, as each names a household or a
     -- person: an identity (the household's, or a CNS, CPF or citizen row) and the
-    -- time key YYYYMMDD of its last visit, and of its last visit done. One pass over
-    -- the fact, each row unfolded into its four identities side by side.
-    select k.tipo, k.valor, max(k.dia) as ultima, max(k.dia) filter (where k.feita) as ultima_feita
+    -- time key YYYYMMDD of its last visit, and of its last visit done. The fact's rows
+    -- are counted by the identities they name together first, which repeat from visit
+    -- to visit, and those few rows unfolded into one per identity after.
+    select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita
     from (
-        select w.co_dim_tempo as dia, coalesce(btrim(o.nu_identificador) = '1', false) as feita,
-        unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
-        unnest(array[nullif(right(btrim(w.co_uuid_origem_fcd), 36), ''), nullif(nullif(btrim(w.nu_cns), ''), '-'),
-                     nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-'), cast(w.co_fat_cidadao_pec as text)]) as valor
-        from tb_fat_visita_domiciliar w
-        left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
-        where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
-        and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
-        and w.co_dim_equipe in (select e.co_dim_equipe from equipes e)
-        and w.co_dim_profissional in (select p.co_dim_profissional from profissionais p)
+        select unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
+        unnest(array[g.domicilio, g.cns, g.cpf, g.cidadao]) as valor, g.ultima, g.ultima_feita
+        from (
+            select nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
+            nullif(nullif(btrim(w.nu_cns), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
+            cast(w.co_fat_cidadao_pec as text) as cidadao, max(w.co_dim_tempo) as ultima,
+            max(w.co_dim_tempo) filter (where btrim(o.nu_identificador) = '1') as ultima_feita
+            from tb_fat_visita_domiciliar w
+            left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
+            where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
+            and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
+            and w.co_dim_equipe in (select e.co_dim_equipe from equipes e)
+            and w.co_dim_profissional in (select p.co_dim_profissional from profissionais p)
+            group by 1, 2, 3, 4
+        ) g
     ) k
     where k.valor is not null
     group by k.tipo, k.valor
+), ultima_pessoa as (
+    -- Each registered person's last visit, by any of their identities.
+    select p.co_seq_fat_cad_individual, p.co_dim_equipe, p.co_dim_profissional, p.nu_micro_area, p.cns, p.cpf,
+    cast(p.co_fat_cidadao_pec as text) as cidadao, coalesce(p.st_responsavel_familiar, 0) = 1 as responsavel,
+    p.cns_responsavel, p.cpf_responsavel, cast(p.co_fat_cidadao_pec_responsvl as text) as cidadao_responsavel,
+    greatest(a.ultima, b.ultima, c.ultima) as ultima,
+    greatest(a.ultima_feita, b.ultima_feita, c.ultima_feita) as ultima_feita
+    from pessoas p
+    left join visitas a on a.tipo = 'cns' and a.valor = p.cns
+    left join visitas b on b.tipo = 'cpf' and b.valor = p.cpf
+    left join visitas c on c.tipo = 'cidadao' and c.valor = cast(p.co_fat_cidadao_pec as text)
+), ultima_domicilio as (
+    -- Each household's last visit: by its identity, by its families' responsibles
+    -- (whether registered or not), by a registered responsible under another of their
+    -- identities, and by the registered people whose responsible is one of them. Each
+    -- kind of identity matched apart, in equalities a hash join serves.
+    select v.valor as domicilio, v.ultima, v.ultima_feita from visitas v where v.tipo = 'domicilio'
+    union all
+    select f.domicilio, v.ultima, v.ultima_feita from familias f join visitas v on v.tipo = 'cns' and v.valor = f.cns
+    union all
+    select f.domicilio, v.ultima, v.ultima_feita from familias f join visitas v on v.tipo = 'cpf' and v.valor = f.cpf
+    union all
+    select f.domicilio, v.ultima, v.ultima_feita
+    from familias f join visitas v on v.tipo = 'cidadao' and v.valor = f.cidadao
+    union all
+    select f.domicilio, u.ultima, u.ultima_feita
+    from familias f join ultima_pessoa u on u.cns_responsavel = f.cns
+    where not u.responsavel and u.ultima is not null
+    union all
+    select f.domicilio, u.ultima, u.ultima_feita
+    from familias f join ultima_pessoa u on u.cpf_responsavel = f.cpf
+    where not u.responsavel and u.ultima is not null
+    union all
+    select f.domicilio, u.ultima, u.ultima_feita
+    from familias f join ultima_pessoa u on u.cidadao_responsavel = f.cidadao
+    where not u.responsavel and u.ultima is not null
+    union all
+    select f.domicilio, u.ultima, u.ultima_feita
+    from familias f join ultima_pessoa u on u.cns = f.cns
+    where u.responsavel and u.ultima is not null
+    union all
+    select f.domicilio, u.ultima, u.ultima_feita
+    from familias f join ultima_pessoa u on u.cpf = f.cpf
+    where u.responsavel and u.ultima is not null
+    union all
+    select f.domicilio, u.ultima, u.ultima_feita
+    from familias f join ultima_pessoa u on u.cidadao = f.cidadao
+    where u.responsavel and u.ultima is not null
 ), alcances as (
     -- Each registered household and person with its last visit of the twelve months,
     -- of any outcome and done (NULL for none).
     select true as domicilio, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area,
     max(a.ultima) as ultima, max(a.ultima_feita) as ultima_feita
     from domicilios h
-    left join (
-        select v.valor as domicilio, v.ultima, v.ultima_feita from visitas v where v.tipo = 'domicilio'
-        union all
-        select m.domicilio, v.ultima, v.ultima_feita from moradores m join visitas v on v.tipo = m.tipo and v.valor = m.valor
-    ) a on a.domicilio = h.domicilio
+    left join ultima_domicilio a on a.domicilio = h.domicilio
     group by h.co_seq_fat_cad_domiciliar, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area
     union all
-    select false, p.co_dim_equipe, p.co_dim_profissional, p.nu_micro_area, max(v.ultima), max(v.ultima_feita)
-    from pessoas p
-    left join identidades i on i.co_seq_fat_cad_individual = p.co_seq_fat_cad_individual
-    left join visitas v on v.tipo = i.tipo and v.valor = i.valor
-    group by p.co_seq_fat_cad_individual, p.co_dim_equipe, p.co_dim_profissional, p.nu_micro_area
+    select false, u.co_dim_equipe, u.co_dim_profissional, u.nu_micro_area, u.ultima, u.ultima_feita
+    from ultima_pessoa u
 ), contagens as (
     -- Counted per team, micro-area and agent row first, the days since each one's last
     -- visit to the month's last day, and named after.

@@ -40,7 +40,9 @@ insert into tb_fat_cad_domiciliar (co_seq_fat_cad_domiciliar, nu_uuid_ficha, nu_
     -- 10: team 3's, reached by a paper visit to a resident, named by CNS.
     (1001, 'ficha-d-1001', 'aaaaaaaa-0000-4000-8000-000000000010', 0, 2, 7, 3, 3, 20170601, 2, 2, '3', 1),
     -- 11: team 3's too, reached by an app visit that prefixes its identity.
-    (1101, 'ficha-d-1101', 'aaaaaaaa-0000-4000-8000-000000000011', 0, 2, 7, 3, 3, 20170601, 2, 1, '3', 1);
+    (1101, 'ficha-d-1101', 'aaaaaaaa-0000-4000-8000-000000000011', 0, 2, 7, 3, 3, 20170601, 2, 1, '3', 1),
+    -- 12: its family names its responsible by CNS, whom a visit names by CPF alone.
+    (1201, 'ficha-d-1201', 'aaaaaaaa-0000-4000-8000-000000000012', 0, 2, 7, 3, 3, 20170601, 2, 1, '3', 1);
 
 -- Families, each of one version of its household's registration. The family of
 -- version 101 of household 1 is of an older version, and names nobody now.
@@ -51,14 +53,15 @@ insert into tb_fat_cad_dom_familia (co_seq_fat_cad_dom_familia, nu_uuid_ficha, c
     (2, 'ficha-d-103', 20171120, '898100000000001', 0, 103, '1', 4, null, null),
     (3, 'ficha-d-201', 20170301, '898100000000002', 1, 201, '2', 2, null, null),
     (4, 'ficha-d-501', 20170501, null, 0, 501, 'FA', 2, 9005, '11111111105'),
-    (5, 'ficha-d-1001', 20170601, '898100000000010', 0, 1001, '3', 2, null, null);
+    (5, 'ficha-d-1001', 20170601, '898100000000010', 0, 1001, '3', 2, null, null),
+    (6, 'ficha-d-1201', 20170601, '898100000000121', 0, 1201, '3', 1, null, null);
 
 -- People. 5 (the responsible of household 5's family, by CPF) and 5b (a child of
 -- that family, by CNS), outside any micro-area; 10r (the responsible of household
 -- 10's family) and 10 (a member, named by CNS), in micro-area "03", that is 3; 11,
 -- registered under two citizen rows (9001 and 9002) with one CPF, in micro-area 5 and
--- then "04"; 2 (moved out: 136), 12 (dead: 135) and 13 (an inactive
--- registration) are not registered any more.
+-- then "04"; 14, household 12's responsible, with a CNS and a CPF; 2 (moved out:
+-- 136), 12 (dead: 135) and 13 (an inactive registration) are not registered any more.
 insert into tb_fat_cad_individual (co_seq_fat_cad_individual, nu_uuid_ficha, nu_uuid_ficha_origem, st_recusa_cadastro,
                                    nu_cns, co_dim_profissional, co_dim_equipe, co_dim_tempo, nu_cns_responsavel,
                                    st_responsavel_familiar, co_dim_tipo_saida_cadastro, nu_micro_area,
@@ -81,7 +84,9 @@ insert into tb_fat_cad_individual (co_seq_fat_cad_individual, nu_uuid_ficha, nu_
     (8, 'ficha-i-12', 'bbbbbbbb-0000-4000-8000-000000000120', 0, '898100000000120', 4, 2, 20170301, null, 1, 3, '2', 0,
      9120, null, null, null),
     (9, 'ficha-i-13', 'bbbbbbbb-0000-4000-8000-000000000130', 0, '898100000000130', 4, 2, 20170301, null, 1, 1, '2', 1,
-     9130, null, null, null);
+     9130, null, null, null),
+    (10, 'ficha-i-14', 'bbbbbbbb-0000-4000-8000-000000000140', 0, '898100000000121', 7, 3, 20170601, null, 1, 1, '3', 0,
+     9140, null, '11111111121', null);
 
 -- Visits that name households and people (outcome codes: 1 done, 2 refused), the
 -- days chosen on either side of the month's edges and of 30, 60 and 90 days before
@@ -105,6 +110,8 @@ insert into territory_visit (seq, prof, team, day, outcome, household, cns, cpf,
     (9007, 7, 3, 20180228, '1', null, '898100000000011', null, null),
     -- person 11 under the citizen row of its first registration, with its CPF
     (9008, 4, 2, 20180302, '1', null, null, '11111111111', 9001),
+    -- household 12's responsible by CPF alone, which the family does not name
+    (9011, 7, 3, 20180306, '1', null, null, '11111111121', null),
     -- household 11 by its identity with a CNES prefix
     (9010, 7, 3, 20180305, '1', '2000002-aaaaaaaa-0000-4000-8000-000000000011', null, null, null),
     -- a visit that names nobody

@@ -52,7 +52,8 @@ class CoverageStatement : public ::testing::TestWithParam<CoverageCase> {};
 // March: household 1 once, in micro-area 1 under the agent of its last registration
 // before April; 2 not reached through its family that moved; 3, 4, 8 and 9 not
 // registered; 5 reached through its residents by CPF and CNS, 7 by its identity
-// without the CNES prefix, 10 by a member's CNS, 11 by its identity with a prefix;
+// without the CNES prefix, 10 by a member's CNS, 11 by its identity with a prefix,
+// 12 by its responsible's CPF, which only the responsible's own registration gives;
 // person 11 once, under its second registration's micro-area, reached by CPF under its first citizen row; people 2,
 // 12 and 13 not registered. January: the days 30 and 32 before its end, across the
 // year; household 1's older family reaches it no more.
@@ -87,10 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {line("domicilio", centro, "1", "PEDRO ALVES", "1 | 1 1 1 1 0 0 0 0 | 1 1 1 1 0 0 0 0"),
                       line("domicilio", centro, "2", "MARIA APARECIDA", "2 | 0 0 1 1 1 1 1 1 | 0 0 0 0 0 0 0 2"),
                       line("domicilio", centro, "<NULL>", "MARIA APARECIDA", "2 | 0 1 1 1 1 1 0 1 | 0 1 1 1 1 1 0 1"),
-                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "2 | 1 2 2 2 1 0 0 0 | 1 2 2 2 1 0 0 0"),
+                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "3 | 2 3 3 3 1 0 0 0 | 2 3 3 3 1 0 0 0"),
                       line("pessoa", centro, "4", "MARIA APARECIDA", "1 | 1 1 1 1 0 0 0 0 | 1 1 1 1 0 0 0 0"),
                       line("pessoa", centro, "<NULL>", "MARIA APARECIDA", "2 | 0 1 2 2 2 2 1 0 | 0 1 1 1 1 1 0 1"),
-                      line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "2 | 0 1 1 1 1 0 0 1 | 0 1 1 1 1 0 0 1")}},
+                      line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "3 | 1 2 2 2 1 0 0 1 | 1 2 2 2 1 0 0 1")}},
         CoverageCase{"January2018",
                      "2017-02-01",
                      "2018-01-01",
@@ -98,10 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {line("domicilio", centro, "1", "PEDRO ALVES", "1 | 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 1"),
                       line("domicilio", centro, "2", "MARIA APARECIDA", "2 | 0 0 1 1 1 1 1 1 | 0 0 0 0 0 0 0 2"),
                       line("domicilio", centro, "<NULL>", "MARIA APARECIDA", "2 | 1 1 1 1 0 0 0 1 | 1 1 1 1 0 0 0 1"),
-                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "2 | 0 0 0 0 0 0 0 2 | 0 0 0 0 0 0 0 2"),
+                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3"),
                       line("pessoa", centro, "4", "MARIA APARECIDA", "1 | 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 1"),
                       line("pessoa", centro, "<NULL>", "MARIA APARECIDA", "2 | 1 2 2 2 1 0 0 0 | 1 1 1 1 0 0 0 1"),
-                      line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "2 | 0 0 0 0 0 0 0 2 | 0 0 0 0 0 0 0 2")}}),
+                      line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3")}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -75,7 +75,8 @@ private:
         auto at = teams_.constFind(name);
         if (at == teams_.constEnd()) {
             at = teams_.insert(name, tally_.teams.size());
-            tally_.teams.push_back(MonthTally::Team{name, 0, {}, {}, 0, std::nullopt, std::nullopt, {}, {}, {}});
+            tally_.teams.push_back(
+                MonthTally::Team{name, 0, {}, {}, 0, std::nullopt, std::nullopt, {}, {}, {}, std::nullopt});
             professionals_.emplace_back();
         }
         return *at;
@@ -314,6 +315,76 @@ void addSummaryGroupings(MonthTally& tally, const ReportSummary& summary)
     }
 }
 
+void addCounts(MonthTally::CoverageCounts& to, const MonthTally::CoverageCounts& from)
+{
+    const auto addReach = [](MonthTally::CoverageCounts::Reach& t, const MonthTally::CoverageCounts::Reach& f) {
+        t.month += f.month;
+        t.months3 += f.months3;
+        t.months6 += f.months6;
+        t.months12 += f.months12;
+        t.over30 += f.over30;
+        t.over60 += f.over60;
+        t.over90 += f.over90;
+        t.none += f.none;
+    };
+    to.registered += from.registered;
+    addReach(to.any, from.any);
+    addReach(to.done, from.done);
+}
+
+// A micro-area's place in a team's table: by its number, outside any micro-area last.
+bool microAreaBefore(const QString& a, const QString& b)
+{
+    if (a.isEmpty() != b.isEmpty())
+        return b.isEmpty();
+    // Numbers without leading zeros: the shorter is the smaller.
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// What a third-version summary adds: each team's coverage lines and totals, and the
+// totals over the teams shown.
+void addSummaryCoverage(MonthTally& tally, const ReportSummary& summary)
+{
+    if (summary.version < 3)
+        return;
+    if (!summary.coverage) {
+        tally.coverageState = MonthTally::CoverageState::NotHeld;
+        return;
+    }
+    tally.coverageState = MonthTally::CoverageState::Shown;
+    MonthTally::CoverageCounts households;
+    MonthTally::CoverageCounts people;
+    for (MonthTally::Team& team : tally.teams) {
+        // The summary comes narrowed as the page (ReportFilter::apply): on a
+        // professional's page, the team's lines are that agent's.
+        std::map<std::pair<QString, QString>, MonthTally::CoverageLine> lines;
+        for (const auto& [key, counts] : *summary.coverage) {
+            if (key.team != team.name)
+                continue;
+            MonthTally::CoverageLine& line = lines[{key.microArea, key.professional}];
+            line.microArea = key.microArea;
+            line.agent = key.professional;
+            (key.households ? line.households : line.people) = counts;
+        }
+        if (lines.empty())
+            continue;
+        MonthTally::Coverage& coverage = team.coverage.emplace();
+        for (auto& [where, line] : lines) {
+            addCounts(coverage.households, line.households);
+            addCounts(coverage.people, line.people);
+            coverage.lines.push_back(std::move(line));
+        }
+        std::stable_sort(coverage.lines.begin(), coverage.lines.end(),
+                         [](const MonthTally::CoverageLine& a, const MonthTally::CoverageLine& b) {
+                             return microAreaBefore(a.microArea, b.microArea);
+                         });
+        addCounts(households, coverage.households);
+        addCounts(people, coverage.people);
+    }
+    tally.households = households;
+    tally.people = people;
+}
+
 } // namespace
 
 void MonthTally::Days::add(int day, qint64 value)
@@ -370,8 +441,10 @@ MonthTally::MonthTally(const VisitReport& report, const ReportSummary* summary, 
     views.filter = std::move(narrowing);
     // Only the team sections show the groupings, and an overview has none: a large
     // municipality's page is not made to count them.
-    if (summary != nullptr && !views.overview)
+    if (summary != nullptr && !views.overview) {
         addSummaryGroupings(*this, *summary);
+        addSummaryCoverage(*this, *summary);
+    }
 }
 
 bool MonthTally::fits(const VisitReport& report)

@@ -64,6 +64,27 @@ public:
     // the report's visits (SummaryFileReader::setAsideUnmatchedGroupings).
     enum class GroupingState { NotInSummary, Shown, NotHeld, NotMatching };
 
+    // The territory's coverage at the end of the report's month, from a third-version
+    // summary: a team's registered households and people per micro-area and agent, and
+    // how the twelve months' visits reached them (SummaryFileLayout::CoverageCounts).
+    using CoverageCounts = SummaryFileLayout::CoverageCounts;
+    struct CoverageLine {
+        QString microArea; // empty: outside any micro-area
+        QString agent;
+        CoverageCounts households;
+        CoverageCounts people;
+    };
+    struct Coverage {
+        // Micro-areas in their numbers' order, outside any last; a micro-area's agents by
+        // name.
+        std::vector<CoverageLine> lines;
+        CoverageCounts households; // the lines' totals
+        CoverageCounts people;
+    };
+    // Whether the page shows the coverage: no summary or one of an earlier version
+    // (nothing said), shown, or the database did not hold it.
+    enum class CoverageState { NotInSummary, Shown, NotHeld };
+
     struct Professional {
         QString name;
         qint64 total = 0;
@@ -123,6 +144,10 @@ public:
         Groupings groupings;
         MotiveProfile motiveProfile{};
         IndicatorVisits indicatorVisits{};
+        // From a third-version summary that holds it, the lines of the team's agents
+        // the page shows (on a professional's page, theirs alone); none when the summary
+        // places none of its registrations.
+        std::optional<Coverage> coverage;
     };
 
     // What the page links, and what a narrowed page shows.
@@ -186,6 +211,11 @@ public:
         return std::any_of(groupingStates.begin(), groupingStates.end(),
                            [](GroupingState state) { return state != GroupingState::NotInSummary; });
     }
+    // The coverage's state, and the totals over the teams shown when it is shown. An
+    // overview shows no team section, and so no coverage: its state stays NotInSummary.
+    CoverageState coverageState = CoverageState::NotInSummary;
+    std::optional<CoverageCounts> households;
+    std::optional<CoverageCounts> people;
     // The summary's note, when there is no summary to show (empty: nothing is said).
     QString summaryNote;
     QDateTime received;

@@ -167,6 +167,92 @@ TEST(MonthTallyTest, TakesOutcomesIdentifiedCitizensAndTheTeamsSeriesFromTheSumm
     EXPECT_FALSE(series.months.front().reportMonth);
 }
 
+// A coverage line's counts: registered, then reached in the month, 3, 6, 12 months,
+// more than 30, 60, 90 days ago, not reached, by any visit; the visits done all none.
+MonthTally::CoverageCounts coverageOf(qint64 registered, qint64 month, qint64 months12)
+{
+    return {registered,
+            {month, month, months12, months12, 0, 0, 0, registered - months12},
+            {0, 0, 0, 0, 0, 0, 0, registered}};
+}
+
+// The coverage of June's teams: BIA's households in micro-areas 10, 2 and outside any
+// and people in 2; ANA's households in 2; CID's, of the other team, not shown with the
+// page's teams but with its totals only when the team is on the page.
+ReportSummary withCoverage(int version, bool held)
+{
+    ReportSummary summary = June().summary;
+    summary.version = version;
+    if (!held)
+        return summary;
+    auto& coverage = summary.coverage.emplace();
+    const auto put = [&coverage](bool households, const char* team, const char* area, const char* agent,
+                                 MonthTally::CoverageCounts counts) {
+        coverage[{households, QString::fromLatin1(team), QString::fromLatin1(area), QString::fromLatin1(agent)}]
+            = counts;
+    };
+    put(true, "ESF CENTRO", "10", "BIA", coverageOf(5, 1, 4));
+    put(true, "ESF CENTRO", "2", "BIA", coverageOf(3, 0, 3));
+    put(true, "ESF CENTRO", "", "BIA", coverageOf(1, 0, 0));
+    put(false, "ESF CENTRO", "2", "BIA", coverageOf(9, 2, 8));
+    put(true, "ESF CENTRO", "2", "ANA", coverageOf(4, 4, 4));
+    put(true, "ESF OUTRA", "1", "CID", coverageOf(7, 7, 7));
+    return summary;
+}
+
+TEST(MonthTallyTest, PlacesEachTeamsCoverageByMicroAreaAndAgent)
+{
+    const June june;
+    const ReportSummary summary = withCoverage(3, true);
+    const MonthTally tally(june.report, &summary);
+    EXPECT_EQ(tally.coverageState, MonthTally::CoverageState::Shown);
+    const MonthTally::Team& team = tally.teams.at(0);
+    ASSERT_TRUE(team.coverage.has_value());
+    // Micro-areas by number (2 before 10), outside any last; a micro-area's agents by
+    // name; households and people of one agent in one line.
+    std::vector<std::pair<QString, QString>> order;
+    for (const MonthTally::CoverageLine& line : team.coverage->lines)
+        order.emplace_back(line.microArea, line.agent);
+    EXPECT_EQ(order, (std::vector<std::pair<QString, QString>>{{QStringLiteral("2"), QStringLiteral("ANA")},
+                                                              {QStringLiteral("2"), QStringLiteral("BIA")},
+                                                              {QStringLiteral("10"), QStringLiteral("BIA")},
+                                                              {QString(), QStringLiteral("BIA")}}));
+    EXPECT_EQ(team.coverage->lines.at(1).households.registered, 3);
+    EXPECT_EQ(team.coverage->lines.at(1).people.registered, 9);
+    EXPECT_EQ(team.coverage->lines.at(0).people.registered, 0) << "no people of ANA's";
+    // The team's totals, and the page's over the teams it shows (not the other team's).
+    EXPECT_EQ(team.coverage->households.registered, 13);
+    EXPECT_EQ(team.coverage->households.any.month, 5);
+    EXPECT_EQ(team.coverage->households.any.none, 2);
+    EXPECT_EQ(team.coverage->people.any.months12, 8);
+    ASSERT_TRUE(tally.households.has_value());
+    EXPECT_EQ(tally.households->registered, 13);
+    EXPECT_EQ(tally.people->done.none, 9);
+}
+
+TEST(MonthTallyTest, SaysWhetherTheSummarySpokeOfTheCoverage)
+{
+    const June june;
+    const struct {
+        const char* name;
+        int version;
+        bool held;
+        MonthTally::CoverageState state;
+    } cases[] = {
+        {"a second-version summary", 2, false, MonthTally::CoverageState::NotInSummary},
+        {"a third-version one, the database without registrations", 3, false, MonthTally::CoverageState::NotHeld},
+        {"a third-version one with them", 3, true, MonthTally::CoverageState::Shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportSummary summary = withCoverage(c.version, c.held);
+        const MonthTally tally(june.report, &summary);
+        EXPECT_EQ(tally.coverageState, c.state);
+        EXPECT_EQ(tally.teams.at(0).coverage.has_value(), c.state == MonthTally::CoverageState::Shown);
+        EXPECT_EQ(tally.households.has_value(), c.state == MonthTally::CoverageState::Shown);
+    }
+}
+
 TEST(MonthTallyTest, SummaryFactsTheDatabaseDidNotHoldStayUnknown)
 {
     June june;

@@ -1,6 +1,7 @@
 #include "server/ReportPage.h"
 
 #include "server/BrazilianText.h"
+#include "server/CoverageWriter.h"
 #include "server/HtmlWriter.h"
 #include "server/MonthTally.h"
 #include "server/SetAsideWriter.h"
@@ -18,6 +19,8 @@ QString navigationLinks(const MonthTally& tally, const QString& spreadsheetAddre
     QString links = QStringLiteral("<a href=\"#resumo\">Resumo</a>");
     if (!tally.empty())
         links += QStringLiteral("<a href=\"#equipes\">Equipes</a>");
+    if (tally.coverageState == MonthTally::CoverageState::Shown)
+        links += QStringLiteral("<a href=\"#como-contamos\">Como contamos</a>");
     if (tally.setAsideLines > 0)
         links += QStringLiteral("<a href=\"#separadas\">Linhas não consideradas</a>");
     if (!spreadsheetAddress.isEmpty())
@@ -73,6 +76,7 @@ QByteArray ReportPage::html() const
         for (std::size_t i = 0; i < tally.teams.size(); ++i)
             TeamSheetWriter::write(page, tally, i, competence);
     }
+    CoverageWriter::writeMethod(page, tally);
     if (!report_.setAside.empty())
         SetAsideWriter::write(page, report_.setAside);
 

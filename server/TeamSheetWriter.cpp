@@ -3,6 +3,7 @@
 #include "server/BarChart.h"
 #include "server/BrazilianText.h"
 #include "server/DayGridWriter.h"
+#include "server/CoverageWriter.h"
 #include "server/GroupingsWriter.h"
 #include "server/HtmlWriter.h"
 #include "server/IndicatorMotivesWriter.h"
@@ -68,5 +69,6 @@ void TeamSheetWriter::write(HtmlWriter& page, const MonthTally& tally, std::size
         SeriesWriter::write(page, tally.views, team.name, anchor(index), *team.series);
     GroupingsWriter::write(page, tally, team);
     IndicatorMotivesWriter::write(page, tally, team);
+    CoverageWriter::write(page, tally, team);
     page.raw(u"</section>\n");
 }

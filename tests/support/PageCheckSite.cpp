@@ -45,9 +45,10 @@ PageCheckSite::PageCheckSite(bool largeMonth)
     server_.store(ReportAddress::summaryName(placedTeams), placed.summary);
     server_.store(notYetProcessed, unprocessed.report);
     server_.store(ReportAddress::summaryName(notYetProcessed), unprocessed.summary);
-    // A database without the property type and the motives: the page says so in their
-    // place, and has no indicator table.
-    const SyntheticMonth lacking = SyntheticMonth::make(3, {QStringLiteral("imovel"), QStringLiteral("motivo")});
+    // A database without the property type, the motives and the registrations: the page
+    // says so in their place, and has no indicator table nor coverage.
+    const SyntheticMonth lacking = SyntheticMonth::make(3, {QStringLiteral("imovel"), QStringLiteral("motivo"),
+                                                             QStringLiteral("cobertura")});
     server_.store(unavailableGroupings, lacking.report);
     server_.store(ReportAddress::summaryName(unavailableGroupings), lacking.summary);
     // More lines than any report the program writes could set aside: the server's page

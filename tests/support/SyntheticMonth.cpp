@@ -1,5 +1,7 @@
 #include "support/SyntheticMonth.h"
 
+#include "common/SummaryFileLayout.h"
+
 #include <QDate>
 #include <QList>
 #include <QStringList>
@@ -111,7 +113,8 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
     }
     month.report = text.toLatin1();
 
-    QStringList summary{QStringLiteral("quorvel-resumo;2"), QStringLiteral("competencia;2018-03")};
+    QStringList summary{QStringLiteral("quorvel-resumo;%1").arg(QString::fromLatin1(SummaryFileLayout::formatVersion)),
+                        QStringLiteral("competencia;2018-03")};
     const QDate march(2018, 3, 1);
     for (int back = 11; back >= 0; --back)
         summary << QStringLiteral("mes;%1;armazem").arg(march.addMonths(-back).toString(u"yyyy-MM"));
@@ -126,6 +129,8 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
     QStringList identified;
     QStringList series;
     std::vector<QStringList> groupings(groupingNames.size());
+    QStringList households;
+    QStringList people;
     for (int person = 0; person < visits.size(); ++person) {
         const int total = visits[person];
         if (total == 0)
@@ -148,6 +153,32 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
                                     .arg(QString::fromLatin1(groupingNames[g]), who, code)
                                     .arg(count);
         }
+        // Each professional an agent of some households in one of three micro-areas and
+        // of people outside any, the counts holding together as the layout asks.
+        const auto coverage = [](int registered) {
+            const auto reach = [registered](int inMonth, int months3, int months6, int months12) {
+                return QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8")
+                    .arg(inMonth)
+                    .arg(months3)
+                    .arg(months6)
+                    .arg(months12)
+                    .arg(months12 - inMonth)
+                    .arg(months12 - months3)
+                    .arg(months12 - months6)
+                    .arg(registered - months12);
+            };
+            const int inMonth = registered * 6 / 10, months3 = registered * 8 / 10, months6 = registered * 9 / 10,
+                      months12 = registered * 19 / 20;
+            return QStringLiteral("%1;%2;%3").arg(registered).arg(reach(inMonth, months3, months6, months12),
+                                                                 reach(inMonth * 9 / 10, months3 * 9 / 10,
+                                                                       months6 * 9 / 10, months12 * 9 / 10));
+        };
+        const QString team = teamName(person / professionalsPerTeam);
+        households << QStringLiteral("cobertura;domicilio;%1;%2;%3;%4")
+                          .arg(team)
+                          .arg(person % 3 + 1)
+                          .arg(professionalName(person), coverage(40 + person % 20));
+        people << QStringLiteral("cobertura;pessoa;%1;;%2;%3").arg(team, professionalName(person), coverage(120 + person % 50));
         for (int back = 11; back >= 0; --back) {
             const int count = back == 0 ? total : int(std::uint64_t(total) * (80 + random() % 41) / 100);
             series << QStringLiteral("serie;%1;%2;%3").arg(march.addMonths(-back).toString(u"yyyy-MM"), who).arg(count);
@@ -160,6 +191,10 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
         else
             summary << groupings[g];
     }
+    if (unavailableGroupings.contains(QString::fromLatin1(SummaryFileLayout::coverageKind)))
+        summary << QString::fromLatin1(SummaryFileLayout::coverageUnavailableKind);
+    else
+        summary << households << people;
     summary << series;
     summary << QStringLiteral("fim;%1").arg(summary.size());
     month.summary = (summary.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();

@@ -7,9 +7,9 @@
 
 // March 2018 of a made-up municipality, as a Windows installation uploads it: the report
 // (windows-1252, CR LF, dd/MM/yyyy) in the query's order, and the summary that matches
-// it (the second version), with units (two teams to a unit), categories (professionals
-// of each), outcomes, identified citizens, every grouping and a 12-month series for
-// every professional.
+// it (the layout's current version), with units (two teams to a unit), categories
+// (professionals of each), outcomes, identified citizens, every grouping, each
+// professional's territory coverage and a 12-month series for every professional.
 // Each team has five professionals, each visiting on about 79% of the days; 400 teams
 // give the large municipality's month of about 49,000 lines.
 struct SyntheticMonth {
@@ -17,8 +17,8 @@ struct SyntheticMonth {
     QByteArray summary;
     qsizetype lines = 0;
 
-    // unavailableGroupings: the layout's names of the groupings the summary says the
-    // database does not hold.
+    // unavailableGroupings: the layout's names of the groupings (and "cobertura", the
+    // coverage) the summary says the database does not hold.
     static SyntheticMonth make(int teams, const QStringList& unavailableGroupings = {});
 
     // The names of a team and of a professional (both counted from 0; team t has

@@ -1,0 +1,151 @@
+// The report page's territory coverage, read as a DOM the way a coordinator reads it:
+// each team's tables by micro-area and agent with the team's total, the chart's text
+// alternative, the method, and the line said instead when the database has no
+// registrations.
+#include "server/ReportPage.h"
+#include "server/ReportSummary.h"
+#include "server/VisitReport.h"
+#include "support/PageTree.h"
+
+#include <QDate>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+// Its own namespace: the tests of this program are compiled together.
+namespace report_page_coverage {
+
+using Element = PageTree::Element;
+using Counts = SummaryFileLayout::CoverageCounts;
+
+// March 2018 of ESF CENTRO: ANA's households in micro-areas 2 and 10 and her people
+// outside any; BIA's households in micro-area 2.
+struct CoveredMarch {
+    VisitReport report;
+    ReportSummary summary;
+
+    explicit CoveredMarch(int version = 3, bool held = true)
+    {
+        report.counts = {{QStringLiteral("ESF CENTRO"), QStringLiteral("ANA"), QDate(2018, 3, 5), 3},
+                         {QStringLiteral("ESF CENTRO"), QStringLiteral("BIA"), QDate(2018, 3, 6), 2}};
+        summary.version = version;
+        summary.month = QDate(2018, 3, 1);
+        for (int i = 0; i < 12; ++i)
+            summary.months.push_back({QDate(2017, 4, 1).addMonths(i), true});
+        if (!held)
+            return;
+        auto& coverage = summary.coverage.emplace();
+        const auto put = [&coverage](bool households, const char* area, const char* agent, Counts counts) {
+            coverage[{households, QStringLiteral("ESF CENTRO"), QString::fromLatin1(area), QString::fromLatin1(agent)}]
+                = counts;
+        };
+        put(true, "10", "ANA", {10, {4, 6, 8, 9, 5, 3, 1, 1}, {3, 5, 7, 8, 5, 3, 1, 2}});
+        put(true, "2", "ANA", {3, {0, 1, 2, 2, 2, 1, 0, 1}, {0, 1, 1, 1, 1, 0, 0, 2}});
+        put(true, "2", "BIA", {5, {5, 5, 5, 5, 0, 0, 0, 0}, {5, 5, 5, 5, 0, 0, 0, 0}});
+        put(false, "", "ANA", {30, {12, 20, 25, 28, 16, 8, 3, 2}, {10, 18, 22, 25, 15, 7, 3, 5}});
+    }
+
+    PageTree page() const { return PageTree(ReportPage(report, QString(), &summary).html()); }
+};
+
+const Element* tableCaptioned(const PageTree& page, const QString& caption)
+{
+    for (const Element* table : page.all(QStringLiteral("table"))) {
+        const Element* found = table->first(QStringLiteral("caption"));
+        if (found && found->simpleText() == caption)
+            return table;
+    }
+    return nullptr;
+}
+
+// A table's body and foot rows, each as its cells' texts joined by " | ".
+QStringList rowsOf(const Element* table)
+{
+    QStringList rows;
+    if (!table)
+        return rows;
+    for (const Element* row : table->descendants(QStringLiteral("tr"))) {
+        if (row->parent && row->parent->name == QStringLiteral("thead"))
+            continue;
+        QStringList cells;
+        for (const Element* cell : row->descendants([](const Element& e) { return e.name == u"th" || e.name == u"td"; }))
+            cells << cell->simpleText();
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}
+
+TEST(ReportPageCoverage, EachTeamHasItsTablesByMicroAreaAndAgentWithTheTeamsTotal)
+{
+    const PageTree page = CoveredMarch().page();
+    ASSERT_EQ(page.error(), QString());
+    const struct {
+        const char* caption;
+        QStringList rows;
+    } cases[] = {
+        // Micro-areas by number, outside any last; an agent of no households has no
+        // row in the households' tables.
+        {"Domicílios, por visitas de qualquer desfecho — ESF CENTRO",
+         {"Microárea 2 | ANA | 3 | 0 | 1 | 2 | 2 | 2 | 1 | 0 | 1", "Microárea 2 | BIA | 5 | 5 | 5 | 5 | 5 | 0 | 0 | 0 | 0",
+          "Microárea 10 | ANA | 10 | 4 | 6 | 8 | 9 | 5 | 3 | 1 | 1",
+          "Total da equipe | 18 | 9 | 12 | 15 | 16 | 7 | 4 | 1 | 2"}},
+        {"Domicílios, só por visitas realizadas — ESF CENTRO",
+         {"Microárea 2 | ANA | 3 | 0 | 1 | 1 | 1 | 1 | 0 | 0 | 2", "Microárea 2 | BIA | 5 | 5 | 5 | 5 | 5 | 0 | 0 | 0 | 0",
+          "Microárea 10 | ANA | 10 | 3 | 5 | 7 | 8 | 5 | 3 | 1 | 2",
+          "Total da equipe | 18 | 8 | 11 | 13 | 14 | 6 | 3 | 1 | 4"}},
+        {"Pessoas, por visitas de qualquer desfecho — ESF CENTRO",
+         {"Fora de área | ANA | 30 | 12 | 20 | 25 | 28 | 16 | 8 | 3 | 2",
+          "Total da equipe | 30 | 12 | 20 | 25 | 28 | 16 | 8 | 3 | 2"}},
+        {"Pessoas, só por visitas realizadas — ESF CENTRO",
+         {"Fora de área | ANA | 30 | 10 | 18 | 22 | 25 | 15 | 7 | 3 | 5",
+          "Total da equipe | 30 | 10 | 18 | 22 | 25 | 15 | 7 | 3 | 5"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(rowsOf(tableCaptioned(page, QString::fromUtf8(c.caption))), c.rows) << c.caption;
+    const QString text = page.root().simpleText();
+    EXPECT_TRUE(text.contains(QStringLiteral("9 de 18 domicílios cadastrados visitados no mês; 2 sem nenhuma visita "
+                                             "nos últimos 12 meses.")))
+        << text.toStdString();
+    // The chart's bars are the micro-areas, each agent's households summed.
+    const Element* chart = nullptr;
+    for (const Element* svg : page.all(QStringLiteral("svg"))) {
+        if (svg->attribute(QStringLiteral("aria-label")) ==
+            QStringLiteral("Domicílios visitados no mês, por microárea — ESF CENTRO"))
+            chart = svg;
+    }
+    ASSERT_NE(chart, nullptr);
+    QStringList bars;
+    for (const Element* title : chart->descendants(QStringLiteral("title")))
+        bars << title->simpleText();
+    // The drawing's own title, then each bar's.
+    EXPECT_EQ(bars, (QStringList{QStringLiteral("Domicílios visitados no mês, por microárea — ESF CENTRO"),
+                                 QStringLiteral("Microárea 2: 5 de 8 domicílios visitados no mês (63%)"),
+                                 QStringLiteral("Microárea 10: 4 de 10 domicílios visitados no mês (40%)")}));
+    ASSERT_NE(page.byId(QStringLiteral("como-contamos")), nullptr);
+}
+
+TEST(ReportPageCoverage, SaysWhenTheDatabaseHasNoRegistrationsAndNothingForAnEarlierVersion)
+{
+    const struct {
+        const char* name;
+        int version;
+        bool held;
+        bool section;
+        bool unavailableLine;
+    } cases[] = {
+        {"held", 3, true, true, false},
+        {"not held", 3, false, true, true},
+        {"a second-version summary", 2, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageTree page = CoveredMarch(c.version, c.held).page();
+        ASSERT_EQ(page.error(), QString());
+        const QString text = page.root().simpleText();
+        EXPECT_EQ(text.contains(QStringLiteral("Cobertura do território")), c.section);
+        EXPECT_EQ(text.contains(QStringLiteral("a cobertura do território não pôde ser contada")), c.unavailableLine);
+        EXPECT_EQ(page.byId(QStringLiteral("como-contamos")) != nullptr, c.section && !c.unavailableLine);
+    }
+}
+
+} // namespace report_page_coverage

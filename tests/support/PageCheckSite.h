@@ -8,10 +8,10 @@
 // The real report server holding the pages that the outside checkers look at: months
 // of a made-up municipality with their summaries (one team, three teams and, when
 // asked, the most teams a page shows whole and the large municipality's 400), each with
-// every grouping and the indicators' motives, a month whose database lacks some
-// groupings, a month uploaded without one, a month whose last months the PEC had not
-// yet processed, a month of two units with a professional of each category (its
-// summary in the second format), pages narrowed to a team, to a professional, to a
+// every grouping, the indicators' motives and the territory's coverage, a month whose
+// database lacks some groupings and the registrations, a month uploaded without one, a
+// month whose last months the PEC had not yet processed, a month of two units with a
+// professional of each category, pages narrowed to a team, to a professional, to a
 // unit, to a category and to a category in a team, a team's page of a 3-month series,
 // and the server's own pages (home, not found, a file that is no report).
 class PageCheckSite {

@@ -48,33 +48,6 @@ struct CoveredMarch {
     PageTree page() const { return PageTree(ReportPage(report, QString(), &summary).html()); }
 };
 
-const Element* tableCaptioned(const PageTree& page, const QString& caption)
-{
-    for (const Element* table : page.all(QStringLiteral("table"))) {
-        const Element* found = table->first(QStringLiteral("caption"));
-        if (found && found->simpleText() == caption)
-            return table;
-    }
-    return nullptr;
-}
-
-// A table's body and foot rows, each as its cells' texts joined by " | ".
-QStringList rowsOf(const Element* table)
-{
-    QStringList rows;
-    if (!table)
-        return rows;
-    for (const Element* row : table->descendants(QStringLiteral("tr"))) {
-        if (row->parent && row->parent->name == QStringLiteral("thead"))
-            continue;
-        QStringList cells;
-        for (const Element* cell : row->descendants([](const Element& e) { return e.name == u"th" || e.name == u"td"; }))
-            cells << cell->simpleText();
-        rows << cells.join(QStringLiteral(" | "));
-    }
-    return rows;
-}
-
 TEST(ReportPageCoverage, EachTeamHasItsTablesByMicroAreaAndAgentWithTheTeamsTotal)
 {
     const PageTree page = CoveredMarch().page();
@@ -101,7 +74,7 @@ TEST(ReportPageCoverage, EachTeamHasItsTablesByMicroAreaAndAgentWithTheTeamsTota
           "Total da equipe | 30 | 10 | 18 | 22 | 25 | 15 | 7 | 3 | 5"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rowsOf(tableCaptioned(page, QString::fromUtf8(c.caption))), c.rows) << c.caption;
+        EXPECT_EQ(PageTree::rowsOf(page.tableCaptioned(QString::fromUtf8(c.caption))), c.rows) << c.caption;
     const QString text = page.root().simpleText();
     EXPECT_TRUE(text.contains(QStringLiteral("9 de 18 domicílios cadastrados visitados no mês; 2 sem nenhuma visita "
                                              "nos últimos 12 meses.")))

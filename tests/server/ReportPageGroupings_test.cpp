@@ -69,33 +69,6 @@ struct GroupedMarch {
     PageTree page() const { return PageTree(ReportPage(report, QString(), &summary).html()); }
 };
 
-const Element* tableCaptioned(const PageTree& page, const QString& caption)
-{
-    for (const Element* table : page.all(QStringLiteral("table"))) {
-        const Element* found = table->first(QStringLiteral("caption"));
-        if (found && found->simpleText() == caption)
-            return table;
-    }
-    return nullptr;
-}
-
-// A table's body and foot rows, each as its cells' texts joined by " | ".
-QStringList rowsOf(const Element* table)
-{
-    QStringList rows;
-    if (!table)
-        return rows;
-    for (const Element* row : table->descendants(QStringLiteral("tr"))) {
-        if (row->parent && row->parent->name == QStringLiteral("thead"))
-            continue;
-        QStringList cells;
-        for (const Element* cell : row->descendants([](const Element& e) { return e.name == u"th" || e.name == u"td"; }))
-            cells << cell->simpleText();
-        rows << cells.join(QStringLiteral(" | "));
-    }
-    return rows;
-}
-
 // The text alternative of the drawing titled title: its description.
 QString chartDescription(const PageTree& page, const QString& title)
 {
@@ -136,8 +109,8 @@ TEST(ReportPageGroupings, EachGroupingIsATableOfItsCodesInTheDictionarysOrder)
           "Não informado | 1 | 20%"}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(rowsOf(tableCaptioned(page, QString::fromUtf8(c.caption))), c.rows) << c.caption;
-    EXPECT_EQ(tableCaptioned(page, QStringLiteral("Tipo de imóvel")), nullptr);
+        EXPECT_EQ(PageTree::rowsOf(page.tableCaptioned(QString::fromUtf8(c.caption))), c.rows) << c.caption;
+    EXPECT_EQ(page.tableCaptioned(QStringLiteral("Tipo de imóvel")), nullptr);
     EXPECT_TRUE(page.root().simpleText().contains(QStringLiteral("O banco de dados não tem o tipo de imóvel das visitas.")));
 }
 
@@ -165,7 +138,7 @@ TEST(ReportPageGroupings, TheIndicatorMotivesArePerProfessionalAndSayWhereTheInd
     const PageTree page = GroupedMarch().page();
     EXPECT_TRUE(headingsOf(page).contains(QStringLiteral("Motivos que contam para os indicadores")));
     // Newborn, child, pregnant, puerperal, diabetes, hypertension, elderly.
-    EXPECT_EQ(rowsOf(tableCaptioned(page, QStringLiteral("Visitas por motivo de acompanhamento"))),
+    EXPECT_EQ(PageTree::rowsOf(page.tableCaptioned(QStringLiteral("Visitas por motivo de acompanhamento"))),
               (QStringList{"ANA | Agente comunitário de saúde | 1 | 1 | 2 | 0 | 0 | 0 | 0",
                            "BIA |  | 0 | 0 | 0 | 0 | 2 | 1 | 0", "Total da equipe | 1 | 1 | 2 | 0 | 2 | 1 | 0"}));
     EXPECT_TRUE(page.root().simpleText().contains(
@@ -179,9 +152,9 @@ TEST(ReportPageGroupings, AProfessionalsPageShowsTheirOwnGroupings)
     GroupedMarch march;
     march.report.counts.pop_back();
     const PageTree page = march.page();
-    EXPECT_EQ(rowsOf(tableCaptioned(page, QStringLiteral("Turno"))),
+    EXPECT_EQ(PageTree::rowsOf(page.tableCaptioned(QStringLiteral("Turno"))),
               (QStringList{"Manhã | 2 | 67%", "Não informado | 1 | 33%"}));
-    EXPECT_EQ(rowsOf(tableCaptioned(page, QStringLiteral("Visitas por motivo de acompanhamento"))),
+    EXPECT_EQ(PageTree::rowsOf(page.tableCaptioned(QStringLiteral("Visitas por motivo de acompanhamento"))),
               (QStringList{"ANA | Agente comunitário de saúde | 1 | 1 | 2 | 0 | 0 | 0 | 0",
                            "Total da equipe | 1 | 1 | 2 | 0 | 0 | 0 | 0"}));
 }
@@ -194,13 +167,13 @@ TEST(ReportPageGroupings, WhatTheSummaryDoesNotGiveIsSaidInALineOrNotAtAll)
     unmatched.summary.groupings[QStringLiteral("motivo")].reset();
     const PageTree page = unmatched.page();
     const QString text = page.root().simpleText();
-    EXPECT_EQ(tableCaptioned(page, QStringLiteral("Turno")), nullptr);
+    EXPECT_EQ(page.tableCaptioned(QStringLiteral("Turno")), nullptr);
     EXPECT_EQ(chartDescription(page, QStringLiteral("Visitas por turno — ESF CENTRO")), QString());
     EXPECT_TRUE(text.contains(QStringLiteral("As visitas por turno do resumo não conferem com as do relatório e não são "
                                              "mostradas.")));
     EXPECT_TRUE(text.contains(QStringLiteral("O banco de dados não tem os motivos das visitas.")));
-    EXPECT_EQ(tableCaptioned(page, QStringLiteral("Visitas por motivo de acompanhamento")), nullptr);
-    EXPECT_NE(tableCaptioned(page, QStringLiteral("Sexo")), nullptr) << "the rest of the summary stays";
+    EXPECT_EQ(page.tableCaptioned(QStringLiteral("Visitas por motivo de acompanhamento")), nullptr);
+    EXPECT_NE(page.tableCaptioned(QStringLiteral("Sexo")), nullptr) << "the rest of the summary stays";
 
     // A first-version summary says nothing of groupings.
     GroupedMarch first;

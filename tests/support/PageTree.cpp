@@ -112,3 +112,29 @@ const PageTree::Element* PageTree::byId(const QString& id) const
         root_->descendants([&](const Element& e) { return e.attribute(QStringLiteral("id")) == id; });
     return found.empty() ? nullptr : found.front();
 }
+
+const PageTree::Element* PageTree::tableCaptioned(const QString& caption) const
+{
+    for (const Element* table : all(QStringLiteral("table"))) {
+        const Element* found = table->first(QStringLiteral("caption"));
+        if (found && found->simpleText() == caption)
+            return table;
+    }
+    return nullptr;
+}
+
+QStringList PageTree::rowsOf(const Element* table)
+{
+    QStringList rows;
+    if (!table)
+        return rows;
+    for (const Element* row : table->descendants(QStringLiteral("tr"))) {
+        if (row->parent && row->parent->name == QStringLiteral("thead"))
+            continue;
+        QStringList cells;
+        for (const Element* cell : row->descendants([](const Element& e) { return e.name == u"th" || e.name == u"td"; }))
+            cells << cell->simpleText();
+        rows << cells.join(QStringLiteral(" | "));
+    }
+    return rows;
+}

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -54,6 +55,10 @@ public:
     // Shorthands over root().
     std::vector<const Element*> all(const QString& elementName) const { return root_->descendants(elementName); }
     const Element* byId(const QString& id) const;
+    // The table whose caption reads caption; null when there is none.
+    const Element* tableCaptioned(const QString& caption) const;
+    // A table's body and foot rows (null: none), each as its cells' texts joined by " | ".
+    static QStringList rowsOf(const Element* table);
 
 private:
     std::unique_ptr<Element> root_;

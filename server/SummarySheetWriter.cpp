@@ -87,6 +87,13 @@ void writeTotals(HtmlWriter& page, const MonthTally& tally)
         writeTotal(page, u"Visitas realizadas", *tally.done);
     if (tally.identified)
         writeTotal(page, u"Com cidadão identificado", BrazilianText::percent(*tally.identified, tally.total));
+    // The territory's coverage over the teams shown, beside the visits.
+    if (tally.households) {
+        writeTotal(page, u"Domicílios visitados no mês",
+                   BrazilianText::number(tally.households->any.month) + QStringLiteral(" de ") +
+                       BrazilianText::number(tally.households->registered));
+        writeTotal(page, u"Domicílios sem visita em 12 meses", tally.households->any.none);
+    }
     page.raw(u"</dl>\n");
 }
 

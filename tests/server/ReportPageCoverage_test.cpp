@@ -95,6 +95,13 @@ TEST(ReportPageCoverage, EachTeamHasItsTablesByMicroAreaAndAgentWithTheTeamsTota
                                  QStringLiteral("Microárea 2: 5 de 8 domicílios visitados no mês (63%)"),
                                  QStringLiteral("Microárea 10: 4 de 10 domicílios visitados no mês (40%)")}));
     ASSERT_NE(page.byId(QStringLiteral("como-contamos")), nullptr);
+    // The month's totals at the top, beside the visits'.
+    QStringList totals;
+    for (const Element* total : page.all(QStringLiteral("dl")).front()->descendants(QStringLiteral("div")))
+        totals << total->first(QStringLiteral("dt"))->simpleText() + QStringLiteral(": ") +
+                      total->first(QStringLiteral("dd"))->simpleText();
+    EXPECT_TRUE(totals.contains(QStringLiteral("Domicílios visitados no mês: 9 de 18"))) << totals.join(u'/').toStdString();
+    EXPECT_TRUE(totals.contains(QStringLiteral("Domicílios sem visita em 12 meses: 2")));
 }
 
 TEST(ReportPageCoverage, SaysWhenTheDatabaseHasNoRegistrationsAndNothingForAnEarlierVersion)
@@ -118,6 +125,7 @@ TEST(ReportPageCoverage, SaysWhenTheDatabaseHasNoRegistrationsAndNothingForAnEar
         EXPECT_EQ(text.contains(QStringLiteral("Cobertura do território")), c.section);
         EXPECT_EQ(text.contains(QStringLiteral("a cobertura do território não pôde ser contada")), c.unavailableLine);
         EXPECT_EQ(page.byId(QStringLiteral("como-contamos")) != nullptr, c.section && !c.unavailableLine);
+        EXPECT_EQ(text.contains(QStringLiteral("Domicílios sem visita em 12 meses")), c.section && !c.unavailableLine);
     }
 }
 

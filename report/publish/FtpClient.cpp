@@ -126,13 +126,19 @@ bool flushed(QTcpSocket& socket, int limitMs, const std::function<void()>& while
 // Connecting cannot wait in slices of waitForConnected, which gives the attempt up when
 // its limit passes: between calls of whileWaiting the socket's own events carry the
 // attempt on, in a local event loop that takes no user input, a slice at a time. At the
-// limit, waitForConnected(0) gives the attempt up as a whole wait would.
+// limit, waitForConnected(0) gives the attempt up as a whole wait would. A connection
+// made counts as made even when the same slice also saw the peer close it, as a whole
+// wait returns before reading the close: what comes next reads that close.
 bool connected(QTcpSocket& socket, int limitMs, const std::function<void()>& whileWaiting)
 {
     if (!whileWaiting)
         return socket.waitForConnected(limitMs);
+    bool made = false;
+    // The note ends with this call: its connection goes with the context.
+    const QObject context;
+    QObject::connect(&socket, &QAbstractSocket::connected, &context, [&made] { made = true; });
     const QDeadlineTimer deadline(limitMs);
-    while (socket.state() != QAbstractSocket::ConnectedState) {
+    while (!made && socket.state() != QAbstractSocket::ConnectedState) {
         if (socket.state() == QAbstractSocket::UnconnectedState)
             return false;
         if (deadline.hasExpired())

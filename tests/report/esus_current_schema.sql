@@ -1,41 +1,10 @@
 -- The e-SUS tables the visit query reads on the current PEC schema (versions 5.x),
 -- typed as in the public data dictionaries of PEC 5.5 and 5.6, without data.
--- Dropped first, with the tables of the original schema (esus_schema.sql) and of the
--- warehouse (esus_warehouse_schema.sql), so loading again starts afresh and leaves a
--- database of this schema only.
+-- Every test table is dropped first (esus_drop_all.sql: those of the original schema
+-- and of the warehouse too), so loading again starts afresh and leaves a database of
+-- this schema only.
 set client_min_messages = warning;
-drop table if exists rl_cds_visita_dom_motivo;
-drop table if exists tb_dim_turno;
-drop table if exists tb_dim_tipo_imovel;
-drop table if exists tb_dim_sexo;
-drop table if exists tb_dim_cbo;
-drop table if exists tb_dim_unidade_saude;
-drop table if exists tb_cds_visita_domiciliar;
-drop table if exists tb_cds_visita_dom_motivo;
-drop table if exists tb_cds_turno;
-drop table if exists tb_cds_tipo_imovel;
-drop table if exists tb_sexo;
-drop table if exists tb_unidade_saude;
-drop table if exists tb_cds_visita_dom_desfecho;
-drop table if exists tb_cds_ficha_visita_domiciliar;
-drop table if exists tb_cds_prof;
-drop table if exists tb_equipe;
-drop table if exists tb_lotacao;
-drop table if exists tb_ator_papel;
-drop table if exists tb_prof_historico_cns;
-drop table if exists tb_prof;
-drop table if exists tb_ator;
-drop table if exists tb_pessoa_fisica;
-drop table if exists tb_papel;
-drop table if exists tb_fat_visita_domiciliar;
-drop table if exists tb_fat_cad_individual;
-drop table if exists tb_fat_cad_dom_familia;
-drop table if exists tb_fat_cad_domiciliar;
-drop table if exists tb_dim_tipo_saida_cadastro;
-drop table if exists tb_dim_desfecho_visita;
-drop table if exists tb_dim_tempo;
-drop table if exists tb_dim_equipe;
-drop table if exists tb_dim_profissional;
+\ir esus_drop_all.sql
 
 -- Unchanged from the original schema.
 create table tb_cds_ficha_visita_domiciliar (

@@ -1,40 +1,9 @@
 -- The seven e-SUS tables the visit query reads, typed as in e-SUS installations of
--- the generation the query was written for. Dropped first, with the tables of the
--- current schema (esus_current_schema.sql) and the warehouse (esus_warehouse_schema.sql),
--- so loading again starts afresh.
+-- the generation the query was written for. Every test table is dropped first
+-- (esus_drop_all.sql: those of the current schema and the warehouse too), so loading
+-- again starts afresh.
 set client_min_messages = warning;
-drop table if exists tb_lotacao;
-drop table if exists tb_prof_historico_cns;
-drop table if exists rl_cds_visita_dom_motivo;
-drop table if exists tb_dim_turno;
-drop table if exists tb_dim_tipo_imovel;
-drop table if exists tb_dim_sexo;
-drop table if exists tb_dim_cbo;
-drop table if exists tb_dim_unidade_saude;
-drop table if exists tb_cds_visita_domiciliar;
-drop table if exists tb_cds_visita_dom_motivo;
-drop table if exists tb_cds_turno;
-drop table if exists tb_cds_tipo_imovel;
-drop table if exists tb_sexo;
-drop table if exists tb_unidade_saude;
-drop table if exists tb_cds_visita_dom_desfecho;
-drop table if exists tb_cds_ficha_visita_domiciliar;
-drop table if exists tb_cds_prof;
-drop table if exists tb_equipe;
-drop table if exists tb_pessoa_fisica;
-drop table if exists tb_ator_papel;
-drop table if exists tb_papel;
-drop table if exists tb_prof;
-drop table if exists tb_ator;
-drop table if exists tb_fat_visita_domiciliar;
-drop table if exists tb_fat_cad_individual;
-drop table if exists tb_fat_cad_dom_familia;
-drop table if exists tb_fat_cad_domiciliar;
-drop table if exists tb_dim_tipo_saida_cadastro;
-drop table if exists tb_dim_desfecho_visita;
-drop table if exists tb_dim_tempo;
-drop table if exists tb_dim_equipe;
-drop table if exists tb_dim_profissional;
+\ir esus_drop_all.sql
 
 create table tb_cds_ficha_visita_domiciliar (
     co_seq_cds_ficha_visita_dom bigint primary key,

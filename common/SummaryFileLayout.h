@@ -186,6 +186,17 @@ struct CoverageCounts {
     Reach done;
 };
 inline constexpr qsizetype coverageCountFields = 17;
+// A coverage line's counts (of a CoverageCounts, const or not) in the file's order:
+// C1 registered, C2 to C9 by any visit, C10 to C17 by visits done.
+template <typename Counts>
+constexpr auto fieldsOf(Counts& c)
+{
+    return std::array{&c.registered,
+                      &c.any.month,  &c.any.months3,  &c.any.months6,  &c.any.months12,
+                      &c.any.over30, &c.any.over60,   &c.any.over90,   &c.any.none,
+                      &c.done.month, &c.done.months3, &c.done.months6, &c.done.months12,
+                      &c.done.over30, &c.done.over60, &c.done.over90,  &c.done.none};
+}
 
 // A micro-area as a coverage line writes it: digits without a leading zero ("0"
 // alone is one), or empty for none.

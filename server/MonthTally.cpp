@@ -317,19 +317,10 @@ void addSummaryGroupings(MonthTally& tally, const ReportSummary& summary)
 
 void addCounts(MonthTally::CoverageCounts& to, const MonthTally::CoverageCounts& from)
 {
-    const auto addReach = [](MonthTally::CoverageCounts::Reach& t, const MonthTally::CoverageCounts::Reach& f) {
-        t.month += f.month;
-        t.months3 += f.months3;
-        t.months6 += f.months6;
-        t.months12 += f.months12;
-        t.over30 += f.over30;
-        t.over60 += f.over60;
-        t.over90 += f.over90;
-        t.none += f.none;
-    };
-    to.registered += from.registered;
-    addReach(to.any, from.any);
-    addReach(to.done, from.done);
+    const auto targets = SummaryFileLayout::fieldsOf(to);
+    const auto values = SummaryFileLayout::fieldsOf(from);
+    for (std::size_t i = 0; i < targets.size(); ++i)
+        *targets[i] += *values[i];
 }
 
 // A micro-area's place in a team's table: by its number, outside any micro-area last.

@@ -287,17 +287,12 @@ private:
         if (!SummaryFileLayout::isMicroAreaCode(fields[3]))
             return QStringLiteral("microárea inválida");
         SummaryFileLayout::CoverageCounts counts;
-        qint64* const targets[SummaryFileLayout::coverageCountFields] = {
-            &counts.registered,      &counts.any.month,   &counts.any.months3,  &counts.any.months6,
-            &counts.any.months12,    &counts.any.over30,  &counts.any.over60,   &counts.any.over90,
-            &counts.any.none,        &counts.done.month,  &counts.done.months3, &counts.done.months6,
-            &counts.done.months12,   &counts.done.over30, &counts.done.over60,  &counts.done.over90,
-            &counts.done.none};
-        for (qsizetype i = 0; i < SummaryFileLayout::coverageCountFields; ++i) {
-            const std::optional<qint64> value = ReportFileReader::readCount(fields[5 + i]);
+        qsizetype field = 5;
+        for (qint64* target : SummaryFileLayout::fieldsOf(counts)) {
+            const std::optional<qint64> value = ReportFileReader::readCount(fields[field++]);
             if (!value)
                 return QStringLiteral("número inválido");
-            *targets[i] = *value;
+            *target = *value;
         }
         if (!SummaryFileLayout::coverageHolds(counts))
             return QStringLiteral("contagens de cobertura que não conferem");

@@ -10,7 +10,9 @@
 #include <QByteArray>
 
 #include <initializer_list>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,7 +23,8 @@ public:
 
     // Appends one line of fields; leaves out a line with a NULL name, a name the
     // report's lines cannot hold whole, or one over the layout's bound.
-    void add(std::initializer_list<VisitSummary::Name> fields)
+    void add(std::initializer_list<VisitSummary::Name> fields) { add(std::span(fields.begin(), fields.size())); }
+    void add(std::span<const VisitSummary::Name> fields)
     {
         QString line;
         for (const VisitSummary::Name& field : fields) {
@@ -135,15 +138,13 @@ void SummaryFileWriter::write(const VisitSummary& summary)
             // The statement writes micro-areas and counts so; any other is none it knew.
             if (!SummaryFileLayout::isMicroAreaCode(c.microArea) || !SummaryFileLayout::coverageHolds(c.counts))
                 continue;
-            const auto& any = c.counts.any;
-            const auto& done = c.counts.done;
-            lines.add({latin1(SummaryFileLayout::coverageKind),
-                       latin1(c.households ? SummaryFileLayout::householdsObject : SummaryFileLayout::peopleObject),
-                       c.team, c.microArea, c.professional, number(c.counts.registered), number(any.month),
-                       number(any.months3), number(any.months6), number(any.months12), number(any.over30),
-                       number(any.over60), number(any.over90), number(any.none), number(done.month),
-                       number(done.months3), number(done.months6), number(done.months12), number(done.over30),
-                       number(done.over60), number(done.over90), number(done.none)});
+            std::vector<VisitSummary::Name> fields{
+                latin1(SummaryFileLayout::coverageKind),
+                latin1(c.households ? SummaryFileLayout::householdsObject : SummaryFileLayout::peopleObject), c.team,
+                c.microArea, c.professional};
+            for (const qint64* value : SummaryFileLayout::fieldsOf(c.counts))
+                fields.push_back(number(*value));
+            lines.add(fields);
         }
     } else {
         lines.add({latin1(SummaryFileLayout::coverageUnavailableKind)});

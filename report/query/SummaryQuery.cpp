@@ -110,30 +110,26 @@ void SummaryQuery::readCoverage(VisitSummary& summary, QDate from, QDate to)
     const int unidade = rows.column(QStringLiteral("unidade"));
     const int microarea = rows.column(QStringLiteral("microarea"));
     const int profissional = rows.column(QStringLiteral("profissional"));
-    // The counts' columns, in the order of the file's fields.
+    // The counts' columns, in the order of the file's fields (SummaryFileLayout::fieldsOf).
     const char* const reach[] = {"no_mes", "em_3_meses", "em_6_meses", "em_12_meses", "mais_de_30_dias",
                                  "mais_de_60_dias", "mais_de_90_dias", "sem_visita"};
-    std::vector<int> anyColumns, doneColumns;
-    for (const char* name : reach) {
-        anyColumns.push_back(rows.column(QString::fromLatin1(name)));
-        doneColumns.push_back(rows.column(QString::fromLatin1(name) + QStringLiteral("_feitas")));
+    std::vector<int> counted{rows.column(QStringLiteral("cadastrados"))};
+    for (const QString& suffix : {QString(), QStringLiteral("_feitas")}) {
+        for (const char* name : reach)
+            counted.push_back(rows.column(QString::fromLatin1(name) + suffix));
     }
-    const int cadastrados = rows.column(QStringLiteral("cadastrados"));
-    const auto reachOf = [&rows](int row, const std::vector<int>& columns) {
-        return SummaryFileLayout::CoverageCounts::Reach{
-            rows.integer(row, columns[0]), rows.integer(row, columns[1]), rows.integer(row, columns[2]),
-            rows.integer(row, columns[3]), rows.integer(row, columns[4]), rows.integer(row, columns[5]),
-            rows.integer(row, columns[6]), rows.integer(row, columns[7])};
-    };
     auto& coverage = summary.coverage.emplace();
     for (int row = 0; row < rows.count(); ++row) {
         const QString object = rows.text(row, objeto).value_or(QString());
         const bool households = object == QLatin1String(SummaryFileLayout::householdsObject);
         if (!households && object != QLatin1String(SummaryFileLayout::peopleObject))
             throw Failure(QStringLiteral("The coverage statement gave a row of an unknown kind: %1").arg(object));
+        SummaryFileLayout::CoverageCounts counts;
+        std::size_t column = 0;
+        for (qint64* target : SummaryFileLayout::fieldsOf(counts))
+            *target = rows.integer(row, counted[column++]);
         coverage.push_back({households, rows.text(row, unidade), rows.text(row, microarea).value_or(QString()),
-                            rows.text(row, profissional),
-                            {rows.integer(row, cadastrados), reachOf(row, anyColumns), reachOf(row, doneColumns)}});
+                            rows.text(row, profissional), counts});
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 // The report's summary: a small text file the desktop program writes beside the report
 // and uploads before it, and the report server reads to show outcomes and a 12-month
@@ -15,7 +16,7 @@
 // exactly as the report's. The first field of a line says what it is, and the lines
 // come in this order:
 //
-//     quorvel-resumo;3                          the format and its version, first line
+//     quorvel-resumo;4                          the format and its version, first line
 //     competencia;2018-03                       the report's month
 //     mes;2017-04;armazem                       each month of the series, oldest first,
 //                                               and where its counts come from:
@@ -43,13 +44,23 @@
 //                                               micro-area and agent: OBJECT
 //                                               "domicilio" (households) or "pessoa"
 //                                               (people), and its counts (below)
+//     cobertura-meses;TEAM;MICRO-AREA;PROFESSIONAL;A1;...;A12;D1;...;D12
+//                                               (4) of the households of a team,
+//                                               micro-area and agent's "domicilio"
+//                                               line, one line for each of them, in
+//                                               their order: how many the visits of
+//                                               each month of the series reached (A1
+//                                               the oldest month, A12 the report's), by
+//                                               visits of any outcome, then (D1 to
+//                                               D12) by visits done
 //     serie;2018-03;TEAM;PROFESSIONAL;N         a month's visits of a team and
 //                                               professional, as that month's report
 //                                               counts them
 //     fim;N                                     the end: N lines came before it
 //
-// Version 2 has the same lines but those marked (3), and version 1 neither those nor
-// those marked (2); a reader takes the three versions.
+// Version 3 has the same lines but those marked (4), version 2 neither those nor
+// those marked (3), and version 1 none of those marked; a reader takes the four
+// versions.
 //
 // The groupings, each as the PEC's own visit report groups a period's visits, and their
 // codes, those of the PEC's data-exchange dictionary for the home-visit sheet (LEDI),
@@ -93,7 +104,10 @@
 //                    last day; not reached in the twelve months
 //     C10 to C17     the same by visits done
 // MICRO-AREA is the micro-area's number without leading zeros, or empty for a
-// registration outside any micro-area. The counts hold together (coverageHolds).
+// registration outside any micro-area. The counts hold together (coverageHolds), and
+// with each month's (coverageMonthsHold). The months' are those of the same
+// registrations, the report month's, so that one month compares with another: a
+// household registered in May that a visit reached in January counts in January.
 //
 // A fact the database does not hold has no line at all (never zeros): one
 // "desfecho-indisponivel", "identificadas-indisponivel", "unidade-indisponivel",
@@ -105,9 +119,11 @@
 namespace SummaryFileLayout {
 
 inline constexpr char formatKind[] = "quorvel-resumo";
-inline constexpr char formatVersion[] = "3";
-// The earlier versions, which readers still take: the second without the coverage, the
-// first without units, categories and groupings either.
+inline constexpr char formatVersion[] = "4";
+// The earlier versions, which readers still take: the third without the coverage's
+// months, the second without the coverage, the first without units, categories and
+// groupings either.
+inline constexpr char thirdFormatVersion[] = "3";
 inline constexpr char secondFormatVersion[] = "2";
 inline constexpr char firstFormatVersion[] = "1";
 inline constexpr char monthKind[] = "competencia";
@@ -124,6 +140,7 @@ inline constexpr char groupingKind[] = "agrupamento";
 inline constexpr char groupingUnavailableKind[] = "agrupamento-indisponivel";
 inline constexpr char coverageKind[] = "cobertura";
 inline constexpr char coverageUnavailableKind[] = "cobertura-indisponivel";
+inline constexpr char coverageMonthsKind[] = "cobertura-meses";
 inline constexpr char householdsObject[] = "domicilio";
 inline constexpr char peopleObject[] = "pessoa";
 inline constexpr char seriesKind[] = "serie";
@@ -198,6 +215,14 @@ constexpr auto fieldsOf(Counts& c)
                       &c.done.over30, &c.done.over60, &c.done.over90,  &c.done.none};
 }
 
+// The households of a coverage line that each month of the series reached, oldest
+// first, by visits of any outcome and by visits done.
+struct CoverageMonths {
+    std::array<qint64, seriesMonths> any{};
+    std::array<qint64, seriesMonths> done{};
+};
+inline constexpr qsizetype coverageMonthFields = 2 * seriesMonths;
+
 // A micro-area as a coverage line writes it: digits without a leading zero ("0"
 // alone is one), or empty for none.
 inline bool isMicroAreaCode(QStringView text)
@@ -222,6 +247,24 @@ inline bool coverageHolds(const CoverageCounts& c)
     const CoverageCounts::Reach& d = c.done;
     return holds(a) && holds(d) && d.month <= a.month && d.months3 <= a.months3 && d.months6 <= a.months6
         && d.months12 <= a.months12;
+}
+
+// True when months can be those of the households of counts: no month reaching more
+// than are registered, nor more than the 3, 6 and 12 months it lies in; a visit done
+// being a visit; and the report's month the same as counts'.
+inline bool coverageMonthsHold(const CoverageCounts& counts, const CoverageMonths& months)
+{
+    for (std::size_t i = 0; i < months.any.size(); ++i) {
+        const std::size_t fromEnd = months.any.size() - i;
+        const auto within = [fromEnd](qint64 value, const CoverageCounts::Reach& r) {
+            return value >= 0 && value <= r.months12 && (fromEnd > 6 || value <= r.months6)
+                && (fromEnd > 3 || value <= r.months3);
+        };
+        if (!within(months.any[i], counts.any) || !within(months.done[i], counts.done)
+            || months.done[i] > months.any[i])
+            return false;
+    }
+    return months.any.back() == counts.any.month && months.done.back() == counts.done.month;
 }
 
 // Bounds a reader holds a summary to, and a writer keeps within: a line of two names

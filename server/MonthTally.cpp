@@ -158,7 +158,7 @@ MonthTally::Series seriesOf(const MonthTally::Team& team, std::size_t teamAt, co
     for (std::size_t i = first; i < summary.months.size(); ++i) {
         const QDate& start = summary.months[i].month;
         MonthTally::SeriesMonth month{start, 0, start == summary.month, MonthTally::isProvisional(start, received),
-                                      i >= sheetsFrom};
+                                      i >= sheetsFrom, std::nullopt};
         for (const MonthTally::SeriesRow& row : series.rows)
             month.teamTotal += row.visits[i - first];
         series.anyProvisional = series.anyProvisional || month.provisional;
@@ -332,8 +332,27 @@ bool microAreaBefore(const QString& a, const QString& b)
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
-// What a third-version summary adds: each team's coverage lines and totals, and the
-// totals over the teams shown.
+// What a fourth-version summary adds to a team's series: in each month shown, the
+// team's households that month reached.
+void addCoverageMonths(MonthTally::Series& series, const QString& team, const ReportSummary& summary)
+{
+    for (MonthTally::SeriesMonth& month : series.months) {
+        const auto at = std::find_if(summary.months.begin(), summary.months.end(),
+                                     [&month](const ReportSummary::Month& m) { return m.month == month.month; });
+        const auto index = std::size_t(at - summary.months.begin());
+        if (index >= SummaryFileLayout::seriesMonths)
+            continue;
+        MonthTally::SeriesMonth::Households& households = month.households.emplace();
+        for (auto it = summary.coverageMonths.lower_bound({true, team, QString(), QString()});
+             it != summary.coverageMonths.end() && it->first.team == team; ++it) {
+            households.any += it->second.any[index];
+            households.done += it->second.done[index];
+        }
+    }
+}
+
+// What a third-version summary adds: each team's coverage lines and totals, the
+// totals over the teams shown, and from the fourth the months' households.
 void addSummaryCoverage(MonthTally& tally, const ReportSummary& summary)
 {
     if (summary.version < 3)
@@ -371,6 +390,8 @@ void addSummaryCoverage(MonthTally& tally, const ReportSummary& summary)
                          });
         addCounts(households, coverage.households);
         addCounts(people, coverage.people);
+        if (summary.version >= 4 && team.series)
+            addCoverageMonths(*team.series, team.name, summary);
     }
     tally.households = households;
     tally.people = people;

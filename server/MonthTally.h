@@ -116,6 +116,15 @@ public:
         // its warehouse: a month after the last one the warehouse holds. When no month
         // came from the warehouse, none is so marked: every month has one source.
         bool fromSheets = false;
+        // From a fourth-version summary that holds the coverage: the team's registered
+        // households (those of the report month's end, on a professional's page theirs
+        // alone) that the month's visits reached, of any outcome and done.
+        struct Households {
+            qint64 any = 0;
+            qint64 done = 0;
+            bool operator==(const Households&) const = default;
+        };
+        std::optional<Households> households;
     };
     struct SeriesRow {
         QString professional;

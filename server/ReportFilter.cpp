@@ -148,11 +148,12 @@ void ReportFilter::apply(ReportSummary& summary) const
             keepOnly(*counts, keepsWho);
     }
     // The coverage of each agent kept: an agent is a professional of the team.
-    if (summary.coverage) {
-        keepOnly(*summary.coverage, [&keepsWho](const ReportSummary::CoverageKey& key) {
-            return keepsWho({key.team, key.professional});
-        });
-    }
+    const auto keepsAgent = [&keepsWho](const ReportSummary::CoverageKey& key) {
+        return keepsWho({key.team, key.professional});
+    };
+    if (summary.coverage)
+        keepOnly(*summary.coverage, keepsAgent);
+    keepOnly(summary.coverageMonths, keepsAgent);
     // The decisions read the categories and units: they are narrowed last, each entry
     // decided while it is still there. A team's unit stays when the team does and,
     // by category, when some professional of it is still placed in it.

@@ -77,6 +77,10 @@ struct ReportSummary {
         }
     };
     std::optional<std::map<CoverageKey, SummaryFileLayout::CoverageCounts>> coverage;
+    // Version 4's: the households of each of coverage's household lines that each month
+    // of the series reached; empty when coverage is nullopt or the summary is of an
+    // earlier version.
+    std::map<CoverageKey, SummaryFileLayout::CoverageMonths> coverageMonths;
     // The groupings of groupings set to nullopt because their counts did not add up to
     // the report's visits (SummaryFileReader::setAsideUnmatchedGroupings), not because
     // the database did not hold them.

@@ -75,6 +75,51 @@ void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::S
     page.raw(u"</div>\n");
 }
 
+// The households the visits of each month reached, beside the visits: only a series
+// whose months carry them.
+void writeHouseholdsChart(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+{
+    std::vector<BarChart::Bar> bars;
+    for (const MonthTally::SeriesMonth& month : series.months) {
+        const qint64 reached = month.households->any;
+        bars.push_back({BrazilianText::monthName(month.month.month()).left(3) + marks(month), reached,
+                        BarChart::Shade::Weekday,
+                        BrazilianText::competence(month.month, month.month) + QStringLiteral(": ")
+                            + BrazilianText::count(reached, QStringLiteral("domicílio visitado"),
+                                                   QStringLiteral("domicílios visitados"))});
+    }
+    page.raw(u"<div class=\"serie\">");
+    BarChart(QStringLiteral("Domicílios visitados por mês — ") + team,
+             QStringLiteral("Domicílios cadastrados da equipe ") + team
+                 + QStringLiteral(" que alguma visita de cada um dos %1 meses até ").arg(series.months.size())
+                 + BrazilianText::competence(series.reportMonth, series.reportMonth)
+                 + QStringLiteral(" alcançou, entre os cadastrados no fim da competência."),
+             std::move(bars))
+        .writeColumns(page);
+    page.raw(u"</div>\n");
+}
+
+// The same households in figures, by visits of any outcome and by visits done.
+void writeHouseholdsTable(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+{
+    page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
+        .text(QStringLiteral("Domicílios visitados por mês — ") + team)
+        .raw(u"\"><table class=\"lista\"><caption>Domicílios visitados por mês</caption>\n<thead><tr>"
+             u"<th scope=\"col\">Domicílios</th>");
+    for (const MonthTally::SeriesMonth& month : series.months)
+        page.raw(u"<th scope=\"col\" class=\"num\">").text(BrazilianText::monthShort(month.month) + marks(month)).raw(u"</th>");
+    page.raw(u"</tr></thead>\n<tbody>\n");
+    for (const auto& [label, reached] :
+         {std::pair{u"Por visitas de qualquer desfecho", &MonthTally::SeriesMonth::Households::any},
+          std::pair{u"Só por visitas realizadas", &MonthTally::SeriesMonth::Households::done}}) {
+        page.raw(u"<tr><th scope=\"row\">").raw(label).raw(u"</th>");
+        for (const MonthTally::SeriesMonth& month : series.months)
+            page.raw(u"<td class=\"num\">").number((*month.households).*reached).raw(u"</td>");
+        page.raw(u"</tr>\n");
+    }
+    page.raw(u"</tbody></table></div>\n");
+}
+
 void writeSeriesTable(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
 {
     page.raw(u"<div class=\"rolagem\" tabindex=\"0\" role=\"region\" aria-label=\"")
@@ -108,8 +153,14 @@ void SeriesWriter::write(HtmlWriter& page, const MonthTally::Views& views, const
     page.raw(u"<h3>").text(lastMonths(series)).raw(u"</h3>\n");
     if (!views.reportName.isEmpty())
         writeLengthChoice(page, views, team, section);
+    // The tally gives every month households, or none.
+    const bool households = !series.months.empty() && series.months.front().households.has_value();
     writeSeriesChart(page, team, series);
+    if (households)
+        writeHouseholdsChart(page, team, series);
     writeSeriesTable(page, team, series);
+    if (households)
+        writeHouseholdsTable(page, team, series);
     if (series.anyProvisional)
         page.raw(u"<p class=\"sub\">* Provisório: o mês terminou há menos de ")
             .number(MonthTally::provisionalDays)

@@ -5,7 +5,9 @@
 class HtmlWriter;
 
 // A team's last months from the summary (12, or as many as the filter asks): a chart
-// of its totals and a table of its professionals, and, on a page that knows the
+// of its totals and a table of its professionals, beside them, when the summary holds
+// them, a chart and a table of the team's households each month's visits reached,
+// and, on a page that knows the
 // report's name, plain links to the same page with the series of each length the
 // address allows (ReportFilter::monthChoices), the one shown marked as current. The
 // report's month, the provisional months and the months counted from the typed sheets

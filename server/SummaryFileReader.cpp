@@ -53,7 +53,7 @@ struct FactLines {
 };
 
 // The parts of a summary's body, in the order of their lines (SummaryFileLayout.h).
-enum class SummaryPart { Unit, Category, Outcome, Identified, Grouping, Coverage, Series };
+enum class SummaryPart { Unit, Category, Outcome, Identified, Grouping, Coverage, CoverageMonths, Series };
 
 // The first version of the format that has a part's lines.
 int firstVersionOf(SummaryPart part)
@@ -69,6 +69,8 @@ int firstVersionOf(SummaryPart part)
         return 2;
     case SummaryPart::Coverage:
         return 3;
+    case SummaryPart::CoverageMonths:
+        return 4;
     }
     return 1;
 }
@@ -105,17 +107,27 @@ public:
             return grouping(fields);
         case SummaryPart::Coverage:
             return coverage(fields);
+        case SummaryPart::CoverageMonths:
+            return coverageMonths(fields);
         case SummaryPart::Series:
             return series(fields);
         }
         return QStringLiteral("linha de tipo desconhecido");
     }
 
-    // Fills the months a team and professional has no line for with zero.
-    void finish()
+    // Fills the months a team and professional has no line for with zero. The reason
+    // the body is not whole, or an empty text.
+    QString finish()
     {
         for (auto& [who, counts] : summary_.series)
             std::replace(counts.begin(), counts.end(), qint64(-1), qint64(0));
+        if (version_ >= 4 && summary_.coverage) {
+            const auto households = std::count_if(summary_.coverage->begin(), summary_.coverage->end(),
+                                                  [](const auto& line) { return line.first.households; });
+            if (qsizetype(summary_.coverageMonths.size()) != households)
+                return QStringLiteral("domicílios de cobertura sem os seus meses");
+        }
+        return QString();
     }
 
 private:
@@ -139,6 +151,8 @@ private:
             {SummaryFileLayout::groupingUnavailableKind, 2, SummaryPart::Grouping},
             {SummaryFileLayout::coverageKind, 5 + SummaryFileLayout::coverageCountFields, SummaryPart::Coverage},
             {SummaryFileLayout::coverageUnavailableKind, 1, SummaryPart::Coverage},
+            {SummaryFileLayout::coverageMonthsKind, 4 + SummaryFileLayout::coverageMonthFields,
+             SummaryPart::CoverageMonths},
             {SummaryFileLayout::seriesKind, 5, SummaryPart::Series},
         };
         for (const auto& k : kinds) {
@@ -303,6 +317,33 @@ private:
         return QString();
     }
 
+    // The months of a team, micro-area and agent's households, whose coverage line
+    // came before.
+    QString coverageMonths(const QStringList& fields)
+    {
+        const ReportSummary::CoverageKey key{true, fields[1], fields[2], fields[3]};
+        if (!summary_.coverage)
+            return QStringLiteral("meses de domicílios sem a sua linha de cobertura");
+        const auto counts = summary_.coverage->find(key);
+        if (counts == summary_.coverage->end())
+            return QStringLiteral("meses de domicílios sem a sua linha de cobertura");
+        SummaryFileLayout::CoverageMonths months;
+        qsizetype field = 4;
+        for (auto* target : {&months.any, &months.done}) {
+            for (qint64& slot : *target) {
+                const std::optional<qint64> value = ReportFileReader::readCount(fields[field++]);
+                if (!value)
+                    return QStringLiteral("número inválido");
+                slot = *value;
+            }
+        }
+        if (!SummaryFileLayout::coverageMonthsHold(counts->second, months))
+            return QStringLiteral("meses de cobertura que não conferem");
+        if (!summary_.coverageMonths.emplace(key, months).second)
+            return QStringLiteral("equipe, microárea e profissional repetidos");
+        return QString();
+    }
+
     QString series(const QStringList& fields)
     {
         const std::optional<QDate> month = monthIn(fields[1]);
@@ -373,7 +414,8 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     const QStringList format = fieldsOf(lines.front());
     if (format.size() != 2 || format[0] != latin1(SummaryFileLayout::formatKind))
         return QStringLiteral("não é um resumo de relatório");
-    const int version = format[1] == latin1(SummaryFileLayout::formatVersion)     ? 3
+    const int version = format[1] == latin1(SummaryFileLayout::formatVersion)     ? 4
+        : format[1] == latin1(SummaryFileLayout::thirdFormatVersion)                ? 3
         : format[1] == latin1(SummaryFileLayout::secondFormatVersion)               ? 2
         : format[1] == latin1(SummaryFileLayout::firstFormatVersion)                ? 1
                                                                                     : 0;
@@ -425,7 +467,9 @@ std::variant<ReportSummary, QString> SummaryFileReader::read(QByteArrayView byte
     const QStringList end = fieldsOf(lines[endLine]);
     if (end.size() != 2 || end[0] != latin1(SummaryFileLayout::endKind) || ReportFileReader::readCount(end[1]) != endLine)
         return fail(endLine, QStringLiteral("fim ausente ou que não confere"));
-    body.finish();
+    const QString unfinished = body.finish();
+    if (!unfinished.isEmpty())
+        return fail(endLine, unfinished);
     return summary;
 }
 

@@ -22,15 +22,16 @@ public:
     explicit Lines(CodePage& codePage) : codePage_(codePage) {}
 
     // Appends one line of fields; leaves out a line with a NULL name, a name the
-    // report's lines cannot hold whole, or one over the layout's bound.
-    void add(std::initializer_list<VisitSummary::Name> fields) { add(std::span(fields.begin(), fields.size())); }
-    void add(std::span<const VisitSummary::Name> fields)
+    // report's lines cannot hold whole, or one over the layout's bound. True when the
+    // line was kept.
+    bool add(std::initializer_list<VisitSummary::Name> fields) { return add(std::span(fields.begin(), fields.size())); }
+    bool add(std::span<const VisitSummary::Name> fields)
     {
         QString line;
         for (const VisitSummary::Name& field : fields) {
             if (!field || field->contains(ReportFileLayout::fieldSeparator) || field->contains(u'\n')
                 || field->contains(u'\r') || field->contains(QChar(0)))
-                return;
+                return false;
             if (!line.isEmpty())
                 line += ReportFileLayout::fieldSeparator;
             line += *field;
@@ -39,9 +40,10 @@ public:
         codePage_.append(bytes, line);
         bytes += ReportFileLayout::lineEnd;
         if (bytes.size() > SummaryFileLayout::maxLineBytes)
-            return;
+            return false;
         bytes_ += bytes;
         ++count_;
+        return true;
     }
 
     // The lines so far and the end line that counts them.
@@ -134,9 +136,12 @@ void SummaryFileWriter::write(const VisitSummary& summary)
         }
     }
     if (summary.coverage) {
+        // The households' lines written, whose months follow all the lines.
+        std::vector<const VisitSummary::Coverage*> households;
         for (const VisitSummary::Coverage& c : *summary.coverage) {
             // The statement writes micro-areas and counts so; any other is none it knew.
-            if (!SummaryFileLayout::isMicroAreaCode(c.microArea) || !SummaryFileLayout::coverageHolds(c.counts))
+            if (!SummaryFileLayout::isMicroAreaCode(c.microArea) || !SummaryFileLayout::coverageHolds(c.counts)
+                || (c.households && !(c.months && SummaryFileLayout::coverageMonthsHold(c.counts, *c.months))))
                 continue;
             std::vector<VisitSummary::Name> fields{
                 latin1(SummaryFileLayout::coverageKind),
@@ -144,6 +149,19 @@ void SummaryFileWriter::write(const VisitSummary& summary)
                 c.microArea, c.professional};
             for (const qint64* value : SummaryFileLayout::fieldsOf(c.counts))
                 fields.push_back(number(*value));
+            if (lines.add(fields) && c.households)
+                households.push_back(&c);
+        }
+        for (const VisitSummary::Coverage* c : households) {
+            std::vector<VisitSummary::Name> fields{latin1(SummaryFileLayout::coverageMonthsKind), c->team,
+                                                   c->microArea, c->professional};
+            for (const auto* counts : {&c->months->any, &c->months->done}) {
+                for (const qint64 value : *counts)
+                    fields.push_back(number(value));
+            }
+            // The names of its coverage line, which was kept, and counts that the
+            // database's names (500 characters at most) leave room for within the
+            // layout's bound: kept as that line was.
             lines.add(fields);
         }
     } else {

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -22,6 +24,22 @@ StatementValues days(QDate from, QDate to)
 {
     return {{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
             {QStringLiteral("ate"), to.toString(Qt::ISODate).toLatin1()}};
+}
+
+// A month's counts as the coverage statement gives them, whole numbers joined by
+// commas, the series' months' many; raises Failure on any other text.
+std::array<qint64, SummaryFileLayout::seriesMonths> monthsOf(const std::optional<QString>& text)
+{
+    std::array<qint64, SummaryFileLayout::seriesMonths> counts{};
+    const QStringList fields = text.value_or(QString()).split(u',');
+    bool valid = fields.size() == qsizetype(counts.size());
+    for (std::size_t i = 0; valid && i < counts.size(); ++i)
+        counts[i] = fields[qsizetype(i)].toLongLong(&valid);
+    if (!valid)
+        throw Failure(QStringLiteral("The coverage statement gave months that are not %1 counts: %2")
+                          .arg(counts.size())
+                          .arg(text.value_or(QStringLiteral("NULL")).left(200)));
+    return counts;
 }
 
 } // namespace
@@ -118,6 +136,8 @@ void SummaryQuery::readCoverage(VisitSummary& summary, QDate from, QDate to)
         for (const char* name : reach)
             counted.push_back(rows.column(QString::fromLatin1(name) + suffix));
     }
+    const int meses = rows.column(QStringLiteral("meses"));
+    const int mesesFeitas = rows.column(QStringLiteral("meses_feitas"));
     auto& coverage = summary.coverage.emplace();
     for (int row = 0; row < rows.count(); ++row) {
         const QString object = rows.text(row, objeto).value_or(QString());
@@ -128,8 +148,12 @@ void SummaryQuery::readCoverage(VisitSummary& summary, QDate from, QDate to)
         std::size_t column = 0;
         for (qint64* target : SummaryFileLayout::fieldsOf(counts))
             *target = rows.integer(row, counted[column++]);
+        std::optional<SummaryFileLayout::CoverageMonths> months;
+        if (households)
+            months = SummaryFileLayout::CoverageMonths{monthsOf(rows.text(row, meses)),
+                                                       monthsOf(rows.text(row, mesesFeitas))};
         coverage.push_back({households, rows.text(row, unidade), rows.text(row, microarea).value_or(QString()),
-                            rows.text(row, profissional), counts});
+                            rows.text(row, profissional), counts, months});
     }
 }
 

@@ -73,13 +73,14 @@ struct VisitSummary {
 
     // The territory's coverage of a team, micro-area (empty: outside any) and agent at
     // the end of the report's month: its registered households or people and how the
-    // twelve months' visits reached them.
+    // twelve months' visits reached them; for households, those each month reached.
     struct Coverage {
         bool households = true;
         Name team;
         QString microArea;
         Name professional;
         SummaryFileLayout::CoverageCounts counts;
+        std::optional<SummaryFileLayout::CoverageMonths> months; // households only
     };
     struct SeriesCount {
         QDate month; // its first day

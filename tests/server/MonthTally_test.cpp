@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,70 @@ TEST(MonthTallyTest, PlacesEachTeamsCoverageByMicroAreaAndAgent)
     ASSERT_TRUE(tally.households.has_value());
     EXPECT_EQ(tally.households->registered, 13);
     EXPECT_EQ(tally.people->done.none, 9);
+}
+
+// The months of withCoverage's households: each month i reaches i households of BIA's
+// in micro-area 10 (but the report's month, its line's 1), two of ANA's in 2 by visits
+// done, and CID's all seven, in the other team.
+ReportSummary withCoverageMonths()
+{
+    ReportSummary summary = withCoverage(4, true);
+    const auto months = [](std::array<qint64, 12> any, std::array<qint64, 12> done) {
+        return SummaryFileLayout::CoverageMonths{any, done};
+    };
+    std::array<qint64, 12> growing{};
+    for (std::size_t i = 0; i < growing.size(); ++i)
+        growing[i] = qint64(i);
+    growing.back() = 1;
+    std::array<qint64, 12> two{};
+    two.fill(2);
+    std::array<qint64, 12> seven{};
+    seven.fill(7);
+    std::array<qint64, 12> none{};
+    summary.coverageMonths[{true, QStringLiteral("ESF CENTRO"), QStringLiteral("10"), QStringLiteral("BIA")}]
+        = months(growing, none);
+    summary.coverageMonths[{true, QStringLiteral("ESF CENTRO"), QStringLiteral("2"), QStringLiteral("ANA")}]
+        = months(two, two);
+    summary.coverageMonths[{true, QStringLiteral("ESF OUTRA"), QStringLiteral("1"), QStringLiteral("CID")}]
+        = months(seven, seven);
+    return summary;
+}
+
+TEST(MonthTallyTest, EachMonthOfTheSeriesHasTheTeamsHouseholdsReached)
+{
+    const June june;
+    const ReportSummary summary = withCoverageMonths();
+    const struct {
+        const char* name;
+        ReportFilter filter;
+        // Of the months shown, oldest first: any outcome, then done.
+        std::vector<std::pair<qint64, qint64>> households;
+    } cases[] = {
+        {"the whole series", ReportFilter(),
+         {{2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}, {9, 2}, {10, 2}, {11, 2}, {12, 2}, {3, 2}}},
+        {"its last three months", ReportFilter().withMonths(3), {{11, 2}, {12, 2}, {3, 2}}},
+        {"BIA's page: her households alone", ReportFilter().withProfessional(QStringLiteral("ESF CENTRO"), QStringLiteral("BIA")).withMonths(3),
+         {{9, 0}, {10, 0}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportSummary narrowed = summary;
+        c.filter.apply(narrowed);
+        const MonthTally tally(june.report, &narrowed, QString(), QString(), c.filter);
+        const MonthTally::Team& team = tally.teams.at(0);
+        ASSERT_TRUE(team.series.has_value());
+        std::vector<std::pair<qint64, qint64>> households;
+        for (const MonthTally::SeriesMonth& month : team.series->months) {
+            ASSERT_TRUE(month.households.has_value()) << month.month.toString(Qt::ISODate).toStdString();
+            households.emplace_back(month.households->any, month.households->done);
+        }
+        EXPECT_EQ(households, c.households);
+    }
+    // A third-version summary has no months: none is said, not zero.
+    const ReportSummary third = withCoverage(3, true);
+    const MonthTally tally(june.report, &third);
+    ASSERT_TRUE(tally.teams.at(0).series.has_value());
+    EXPECT_FALSE(tally.teams.at(0).series->months.back().households.has_value());
 }
 
 TEST(MonthTallyTest, SaysWhetherTheSummarySpokeOfTheCoverage)

@@ -104,6 +104,49 @@ TEST(ReportPageCoverage, EachTeamHasItsTablesByMicroAreaAndAgentWithTheTeamsTota
     EXPECT_TRUE(totals.contains(QStringLiteral("Domicílios sem visita em 12 meses: 2")));
 }
 
+// The households each month reached, beside the visits, from a fourth-version summary:
+// ANA's of micro-area 10 one more each month (her line's 4 in March), BIA's all five
+// in the last three months, by visits done as well; ANA's of micro-area 2 none.
+TEST(ReportPageCoverage, TheSeriesShowsTheHouseholdsEachMonthReached)
+{
+    CoveredMarch march(4);
+    SummaryFileLayout::CoverageMonths ana;
+    SummaryFileLayout::CoverageMonths bia;
+    for (std::size_t i = 0; i < 12; ++i) {
+        ana.any[i] = qint64(i % 5);
+        bia.any[i] = bia.done[i] = i >= 9 ? 5 : 0;
+    }
+    ana.any.back() = 4;
+    ana.done.back() = 3;
+    const auto key = [](const char* area, const char* agent) {
+        return ReportSummary::CoverageKey{true, QStringLiteral("ESF CENTRO"), QString::fromLatin1(area),
+                                          QString::fromLatin1(agent)};
+    };
+    march.summary.coverageMonths[key("10", "ANA")] = ana;
+    march.summary.coverageMonths[key("2", "BIA")] = bia;
+    march.summary.coverageMonths[key("2", "ANA")] = SummaryFileLayout::CoverageMonths{};
+    const PageTree page = march.page();
+    ASSERT_EQ(page.error(), QString());
+    EXPECT_EQ(PageTree::rowsOf(page.tableCaptioned(QStringLiteral("Domicílios visitados por mês"))),
+              (QStringList{QStringLiteral("Por visitas de qualquer desfecho | 0 | 1 | 2 | 3 | 4 | 0 | 1 | 2 | 3 | 9 "
+                                          "| 5 | 9"),
+                           QStringLiteral("Só por visitas realizadas | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | 5 | 5 | 8")}));
+    const Element* chart = nullptr;
+    for (const Element* svg : page.all(QStringLiteral("svg"))) {
+        if (svg->attribute(QStringLiteral("aria-label")) == QStringLiteral("Domicílios visitados por mês — ESF CENTRO"))
+            chart = svg;
+    }
+    ASSERT_NE(chart, nullptr);
+    const std::vector<const Element*> titles = chart->descendants(QStringLiteral("title"));
+    ASSERT_EQ(titles.size(), 13U) << "the drawing's own title, then a bar per month";
+    EXPECT_EQ(titles.back()->simpleText(), QStringLiteral("março de 2018: 9 domicílios visitados"));
+    EXPECT_EQ(titles.at(1)->simpleText(), QStringLiteral("abril de 2017: 0 domicílios visitados"));
+
+    // A third-version summary says nothing of the months, not zeros.
+    const PageTree third = CoveredMarch(3).page();
+    EXPECT_EQ(third.tableCaptioned(QStringLiteral("Domicílios visitados por mês")), nullptr);
+}
+
 TEST(ReportPageCoverage, SaysWhenTheDatabaseHasNoRegistrationsAndNothingForAnEarlierVersion)
 {
     const struct {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <set>
 #include <string>
@@ -30,6 +31,7 @@ std::string seriesMonthLines()
 const std::string summaryHead = "quorvel-resumo;1\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
 const std::string secondHead = "quorvel-resumo;2\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
 const std::string thirdHead = "quorvel-resumo;3\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
+const std::string fourthHead = "quorvel-resumo;4\r\ncompetencia;2018-03\r\n" + seriesMonthLines();
 
 // A whole summary of head and body, ended as the program ends one.
 std::string wholeSummary(const std::string& body, const std::string& head = summaryHead)
@@ -48,9 +50,17 @@ std::string wholeThird(const std::string& body)
     return wholeSummary(body, thirdHead);
 }
 
+std::string wholeFourth(const std::string& body)
+{
+    return wholeSummary(body, fourthHead);
+}
+
 // A coverage line's counts: registered, then by any outcome and by visits done, each
 // reached in the month, 3, 6, 12 months, more than 30, 60, 90 days ago, not reached.
 const std::string fourHouseholds = "4;1;2;3;3;2;1;0;1;1;1;2;2;1;0;0;2";
+// Months of those four: reached in each month, oldest first, by any outcome, then
+// by visits done.
+const std::string fourHouseholdsMonths = "0;0;0;0;0;1;0;0;1;0;1;1;0;0;0;0;0;0;0;0;1;0;0;1";
 
 std::variant<ReportSummary, QString> readSummary(const std::string& bytes)
 {
@@ -152,9 +162,35 @@ TEST(SummaryFileReader, ReadsTheThirdVersionsCoverage)
     const auto& outside = summary.coverage->at({true, QStringLiteral("E"), QString(), QStringLiteral("ANA")});
     EXPECT_EQ(outside.any.none, 1) << "an empty micro-area is outside any";
     EXPECT_EQ(summary.coverage->count({false, QStringLiteral("E"), QStringLiteral("12"), QStringLiteral("ANA")}), 1U);
-    // The second version's facts are all there.
+    // The second version's facts are all there; the fourth's months are not.
     EXPECT_EQ(summary.groupings.size(), 6U);
     ASSERT_TRUE(summary.categories.has_value());
+    EXPECT_TRUE(summary.coverageMonths.empty());
+}
+
+TEST(SummaryFileReader, ReadsTheFourthVersionsMonthsOfEachHouseholdLine)
+{
+    const std::variant<ReportSummary, QString> result
+        = readSummary(wholeFourth("cobertura;domicilio;E;1;ANA;" + fourHouseholds + "\r\n"
+                                  "cobertura;domicilio;E;;ANA;1;0;0;0;0;0;0;0;1;0;0;0;0;0;0;0;1\r\n"
+                                  "cobertura;pessoa;E;12;ANA;" + fourHouseholds + "\r\n"
+                                  "cobertura-meses;E;1;ANA;" + fourHouseholdsMonths + "\r\n"
+                                  "cobertura-meses;E;;ANA;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;0\r\n"
+                                  "serie;2018-03;E;ANA;3\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(result)) << std::get<QString>(result).toStdString();
+    const ReportSummary& summary = std::get<ReportSummary>(result);
+    EXPECT_EQ(summary.version, 4);
+    ASSERT_EQ(summary.coverageMonths.size(), 2U);
+    const SummaryFileLayout::CoverageMonths& inArea1
+        = summary.coverageMonths.at({true, QStringLiteral("E"), QStringLiteral("1"), QStringLiteral("ANA")});
+    EXPECT_EQ(inArea1.any, (std::array<qint64, 12>{0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1}));
+    EXPECT_EQ(inArea1.done, (std::array<qint64, 12>{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(summary.coverageMonths.count({true, QStringLiteral("E"), QString(), QStringLiteral("ANA")}), 1U);
+    // Without coverage, no household needs months.
+    const std::variant<ReportSummary, QString> unavailable = readSummary(wholeFourth("cobertura-indisponivel\r\n"));
+    ASSERT_TRUE(std::holds_alternative<ReportSummary>(unavailable)) << std::get<QString>(unavailable).toStdString();
+    EXPECT_FALSE(std::get<ReportSummary>(unavailable).coverage.has_value());
+    EXPECT_TRUE(std::get<ReportSummary>(unavailable).coverageMonths.empty());
 }
 
 TEST(SummaryFileReader, CoverageIsAbsentWhereTheDatabaseDidNotHoldItOrTheVersionHasNone)
@@ -213,7 +249,43 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Refusal{"Empty", "", "arquivo incompleto"},
         Refusal{"AReportInstead", "05/03/2018;EQUIPE;ANA;3\r\n", "não é um resumo de relatório"},
-        Refusal{"ALaterVersion", "quorvel-resumo;4\r\n", "versão 4 do resumo, que este servidor não lê"},
+        Refusal{"ALaterVersion", "quorvel-resumo;5\r\n", "versão 5 do resumo, que este servidor não lê"},
+        Refusal{"MonthsInTheThirdVersion",
+                wholeThird("cobertura;domicilio;E;1;A;" + fourHouseholds + "\r\ncobertura-meses;E;1;A;"
+                           + fourHouseholdsMonths + "\r\n"),
+                "linha 16: linha que a versão 3 do resumo não tem"},
+        Refusal{"HouseholdsWithoutTheirMonths", wholeFourth("cobertura;domicilio;E;1;A;" + fourHouseholds + "\r\n"),
+                "linha 16: domicílios de cobertura sem os seus meses"},
+        // People have no months; nor has coverage the database did not hold.
+        Refusal{"MonthsOfPeople",
+                wholeFourth("cobertura;pessoa;E;1;A;" + fourHouseholds + "\r\ncobertura-meses;E;1;A;"
+                            + fourHouseholdsMonths + "\r\n"),
+                "linha 16: meses de domicílios sem a sua linha de cobertura"},
+        Refusal{"MonthsOfUnavailableCoverage",
+                wholeFourth("cobertura-indisponivel\r\ncobertura-meses;E;1;A;" + fourHouseholdsMonths + "\r\n"),
+                "linha 16: meses de domicílios sem a sua linha de cobertura"},
+        Refusal{"MonthsBeforeTheirLine",
+                wholeFourth("cobertura-meses;E;1;A;" + fourHouseholdsMonths + "\r\ncobertura;domicilio;E;1;A;"
+                            + fourHouseholds + "\r\n"),
+                "linha 15: meses de domicílios sem a sua linha de cobertura"},
+        // The report's month reaching two, where the line says one.
+        Refusal{"MonthsOtherThanTheLinesMonth",
+                wholeFourth("cobertura;domicilio;E;1;A;" + fourHouseholds
+                            + "\r\ncobertura-meses;E;1;A;0;0;0;0;0;1;0;0;1;0;1;2;0;0;0;0;0;0;0;0;1;0;0;1\r\n"),
+                "linha 16: meses de cobertura que não conferem"},
+        // Three reached two months before the report's, where the last 3 months reached two.
+        Refusal{"AMonthOverItsPeriod",
+                wholeFourth("cobertura;domicilio;E;1;A;" + fourHouseholds
+                            + "\r\ncobertura-meses;E;1;A;0;0;0;0;0;1;0;0;1;3;1;1;0;0;0;0;0;0;0;0;1;0;0;1\r\n"),
+                "linha 16: meses de cobertura que não conferem"},
+        Refusal{"AMonthDoneOverItsVisits",
+                wholeFourth("cobertura;domicilio;E;1;A;" + fourHouseholds
+                            + "\r\ncobertura-meses;E;1;A;0;0;0;0;0;1;0;0;1;0;1;1;0;0;0;0;0;0;0;0;1;1;0;1\r\n"),
+                "linha 16: meses de cobertura que não conferem"},
+        Refusal{"MonthsTwice",
+                wholeFourth("cobertura;domicilio;E;1;A;" + fourHouseholds + "\r\ncobertura-meses;E;1;A;"
+                            + fourHouseholdsMonths + "\r\ncobertura-meses;E;1;A;" + fourHouseholdsMonths + "\r\n"),
+                "linha 17: equipe, microárea e profissional repetidos"},
         Refusal{"CoverageInTheSecondVersion", wholeSecond("cobertura;domicilio;E;1;A;" + fourHouseholds + "\r\n"),
                 "linha 15: linha que a versão 2 do resumo não tem"},
         Refusal{"CoverageOfAnUnknownObject", wholeThird("cobertura;familia;E;1;A;" + fourHouseholds + "\r\n"),

@@ -131,6 +131,7 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
     std::vector<QStringList> groupings(groupingNames.size());
     QStringList households;
     QStringList people;
+    QStringList householdMonths;
     for (int person = 0; person < visits.size(); ++person) {
         const int total = visits[person];
         if (total == 0)
@@ -174,10 +175,25 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
                                                                        months6 * 9 / 10, months12 * 9 / 10));
         };
         const QString team = teamName(person / professionalsPerTeam);
+        const int registered = 40 + person % 20;
         households << QStringLiteral("cobertura;domicilio;%1;%2;%3;%4")
                           .arg(team)
                           .arg(person % 3 + 1)
-                          .arg(professionalName(person), coverage(40 + person % 20));
+                          .arg(professionalName(person), coverage(registered));
+        // Each month reaching at most the report month's households, so within every
+        // period, and nine in ten of them by visits done.
+        QStringList any;
+        QStringList done;
+        const int inMonth = registered * 6 / 10;
+        for (int m = 0; m < SummaryFileLayout::seriesMonths; ++m) {
+            const int reached = m == SummaryFileLayout::seriesMonths - 1 ? inMonth : inMonth * (7 + m % 3) / 10;
+            any << QString::number(reached);
+            done << QString::number(reached * 9 / 10);
+        }
+        householdMonths << QStringLiteral("cobertura-meses;%1;%2;%3;%4;%5")
+                               .arg(team)
+                               .arg(person % 3 + 1)
+                               .arg(professionalName(person), any.join(u';'), done.join(u';'));
         people << QStringLiteral("cobertura;pessoa;%1;;%2;%3").arg(team, professionalName(person), coverage(120 + person % 50));
         for (int back = 11; back >= 0; --back) {
             const int count = back == 0 ? total : int(std::uint64_t(total) * (80 + random() % 41) / 100);
@@ -194,7 +210,7 @@ SyntheticMonth SyntheticMonth::make(int teams, const QStringList& unavailableGro
     if (unavailableGroupings.contains(QString::fromLatin1(SummaryFileLayout::coverageKind)))
         summary << QString::fromLatin1(SummaryFileLayout::coverageUnavailableKind);
     else
-        summary << households << people;
+        summary << households << people << householdMonths;
     summary << series;
     summary << QStringLiteral("fim;%1").arg(summary.size());
     month.summary = (summary.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();

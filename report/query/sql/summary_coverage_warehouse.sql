@@ -34,6 +34,11 @@
 --   reached more than 30, 60 and 90 days before the month's last day; not reached in
 --   the twelve months (sem_visita). Each of these twice: by visits of any outcome and,
 --   as *_feitas, by visits done.
+-- - And for households alone, meses and meses_feitas: how many of them the visits of
+--   each of the twelve months reached, oldest first, by visits of any outcome and by
+--   visits done, as whole numbers joined by commas (NULL for people). They are the
+--   households registered at the report month's end, whichever months' visits reach
+--   them, so that the months compare with one another.
 , domicilios as (
     select h.co_seq_fat_cad_domiciliar, h.domicilio, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area
     from (
@@ -84,20 +89,32 @@
     where coalesce(f.st_mudou, 0) <> 1
 ), visitas as (
     -- The twelve months' visits the report counts, as each names a household or a
-    -- person: an identity (the household's, or a CNS, CPF or citizen row) and the
-    -- time key YYYYMMDD of its last visit, and of its last visit done. The fact's rows
+    -- person: an identity (the household's, or a CNS, CPF or citizen row), the time
+    -- key YYYYMMDD of its last visit and of its last visit done, and the months of
+    -- its visits and of its visits done as bits (bit 0 the first of the twelve months,
+    -- bit 11 the report's month). The fact's rows
     -- are counted by the identities they name together first, which repeat from visit
     -- to visit, and those few rows unfolded into one per identity after.
-    select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita
+    select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita,
+    bit_or(k.meses) as meses, bit_or(k.meses_feitos) as meses_feitos
     from (
         select unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
-        unnest(array[g.domicilio, g.cns, g.cpf, g.cidadao]) as valor, g.ultima, g.ultima_feita
+        unnest(array[g.domicilio, g.cns, g.cpf, g.cidadao]) as valor, g.ultima, g.ultima_feita, g.meses,
+        g.meses_feitos
         from (
             select nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
             nullif(nullif(btrim(w.nu_cns), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
             cast(w.co_fat_cidadao_pec as text) as cidadao, max(w.co_dim_tempo) as ultima,
-            max(w.co_dim_tempo) filter (where btrim(o.nu_identificador) = '1') as ultima_feita
-            from tb_fat_visita_domiciliar w
+            max(w.co_dim_tempo) filter (where btrim(o.nu_identificador) = '1') as ultima_feita,
+            bit_or(cast(1 as bigint) << w.mes) as meses,
+            bit_or(cast(1 as bigint) << w.mes) filter (where btrim(o.nu_identificador) = '1') as meses_feitos
+            from (
+                -- The visit's month among the twelve, from its time key and :desde's.
+                select v.*, cast((v.co_dim_tempo / 10000 - k.desde / 10000) * 12
+                                 + (v.co_dim_tempo / 100 % 100 - k.desde / 100 % 100) as integer) as mes
+                from tb_fat_visita_domiciliar v
+                cross join (select cast(replace(:desde, '-', '') as bigint) as desde) k
+            ) w
             left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
             where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
             and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
@@ -114,7 +131,9 @@
     cast(p.co_fat_cidadao_pec as text) as cidadao, coalesce(p.st_responsavel_familiar, 0) = 1 as responsavel,
     p.cns_responsavel, p.cpf_responsavel, cast(p.co_fat_cidadao_pec_responsvl as text) as cidadao_responsavel,
     greatest(a.ultima, b.ultima, c.ultima) as ultima,
-    greatest(a.ultima_feita, b.ultima_feita, c.ultima_feita) as ultima_feita
+    greatest(a.ultima_feita, b.ultima_feita, c.ultima_feita) as ultima_feita,
+    coalesce(a.meses, 0) | coalesce(b.meses, 0) | coalesce(c.meses, 0) as meses,
+    coalesce(a.meses_feitos, 0) | coalesce(b.meses_feitos, 0) | coalesce(c.meses_feitos, 0) as meses_feitos
     from pessoas p
     left join visitas a on a.tipo = 'cns' and a.valor = p.cns
     left join visitas b on b.tipo = 'cpf' and b.valor = p.cpf
@@ -124,49 +143,84 @@
     -- (whether registered or not), by a registered responsible under another of their
     -- identities, and by the registered people whose responsible is one of them. Each
     -- kind of identity matched apart, in equalities a hash join serves.
-    select v.valor as domicilio, v.ultima, v.ultima_feita from visitas v where v.tipo = 'domicilio'
+    select v.valor as domicilio, v.ultima, v.ultima_feita, v.meses, v.meses_feitos
+    from visitas v where v.tipo = 'domicilio'
     union all
-    select f.domicilio, v.ultima, v.ultima_feita from familias f join visitas v on v.tipo = 'cns' and v.valor = f.cns
+    select f.domicilio, v.ultima, v.ultima_feita, v.meses, v.meses_feitos
+    from familias f join visitas v on v.tipo = 'cns' and v.valor = f.cns
     union all
-    select f.domicilio, v.ultima, v.ultima_feita from familias f join visitas v on v.tipo = 'cpf' and v.valor = f.cpf
+    select f.domicilio, v.ultima, v.ultima_feita, v.meses, v.meses_feitos
+    from familias f join visitas v on v.tipo = 'cpf' and v.valor = f.cpf
     union all
-    select f.domicilio, v.ultima, v.ultima_feita
+    select f.domicilio, v.ultima, v.ultima_feita, v.meses, v.meses_feitos
     from familias f join visitas v on v.tipo = 'cidadao' and v.valor = f.cidadao
     union all
-    select f.domicilio, u.ultima, u.ultima_feita
+    select f.domicilio, u.ultima, u.ultima_feita, u.meses, u.meses_feitos
     from familias f join ultima_pessoa u on u.cns_responsavel = f.cns
     where not u.responsavel and u.ultima is not null
     union all
-    select f.domicilio, u.ultima, u.ultima_feita
+    select f.domicilio, u.ultima, u.ultima_feita, u.meses, u.meses_feitos
     from familias f join ultima_pessoa u on u.cpf_responsavel = f.cpf
     where not u.responsavel and u.ultima is not null
     union all
-    select f.domicilio, u.ultima, u.ultima_feita
+    select f.domicilio, u.ultima, u.ultima_feita, u.meses, u.meses_feitos
     from familias f join ultima_pessoa u on u.cidadao_responsavel = f.cidadao
     where not u.responsavel and u.ultima is not null
     union all
-    select f.domicilio, u.ultima, u.ultima_feita
+    select f.domicilio, u.ultima, u.ultima_feita, u.meses, u.meses_feitos
     from familias f join ultima_pessoa u on u.cns = f.cns
     where u.responsavel and u.ultima is not null
     union all
-    select f.domicilio, u.ultima, u.ultima_feita
+    select f.domicilio, u.ultima, u.ultima_feita, u.meses, u.meses_feitos
     from familias f join ultima_pessoa u on u.cpf = f.cpf
     where u.responsavel and u.ultima is not null
     union all
-    select f.domicilio, u.ultima, u.ultima_feita
+    select f.domicilio, u.ultima, u.ultima_feita, u.meses, u.meses_feitos
     from familias f join ultima_pessoa u on u.cidadao = f.cidadao
     where u.responsavel and u.ultima is not null
 ), alcances as (
-    -- Each registered household and person with its last visit of the twelve months,
-    -- of any outcome and done (NULL for none).
-    select true as domicilio, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area,
-    max(a.ultima) as ultima, max(a.ultima_feita) as ultima_feita
-    from domicilios h
-    left join ultima_domicilio a on a.domicilio = h.domicilio
-    group by h.co_seq_fat_cad_domiciliar, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area
-    union all
-    select false, u.co_dim_equipe, u.co_dim_profissional, u.nu_micro_area, u.ultima, u.ultima_feita
-    from ultima_pessoa u
+    -- Each registered household and person with its micro-area and its last visit of
+    -- the twelve months, of any outcome and done (NULL for none), and the months of
+    -- its visits (households only).
+    select a.domicilio, a.co_dim_equipe, a.co_dim_profissional,
+    case when btrim(a.nu_micro_area) ~ '^[0-9]+$'
+         then coalesce(nullif(ltrim(btrim(a.nu_micro_area), '0'), ''), '0') end as microarea,
+    a.ultima, a.ultima_feita, a.meses, a.meses_feitos
+    from (
+        select true as domicilio, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area,
+        max(a.ultima) as ultima, max(a.ultima_feita) as ultima_feita,
+        coalesce(bit_or(a.meses), 0) as meses, coalesce(bit_or(a.meses_feitos), 0) as meses_feitos
+        from domicilios h
+        left join ultima_domicilio a on a.domicilio = h.domicilio
+        group by h.co_seq_fat_cad_domiciliar, h.co_dim_equipe, h.co_dim_profissional, h.nu_micro_area
+        union all
+        select false, u.co_dim_equipe, u.co_dim_profissional, u.nu_micro_area, u.ultima, u.ultima_feita, 0, 0
+        from ultima_pessoa u
+    ) a
+), meses as (
+    -- The households each month reached, per team, micro-area and agent, as the
+    -- twelve counts joined: the households grouped first by the months that reached
+    -- them, which few patterns make up, and those groups unfolded into the months.
+    select m.unidade, m.microarea, m.profissional,
+    string_agg(cast(m.alcancados as text), ',' order by m.mes) as meses,
+    string_agg(cast(m.feitos as text), ',' order by m.mes) as meses_feitas
+    from (
+        select e.unidade, a.microarea, p.profissional, m.mes,
+        coalesce(sum(a.domicilios) filter (where a.meses & (cast(1 as bigint) << m.mes) <> 0), 0) as alcancados,
+        coalesce(sum(a.domicilios) filter (where a.meses_feitos & (cast(1 as bigint) << m.mes) <> 0), 0) as feitos
+        from (
+            select a.co_dim_equipe, a.co_dim_profissional, a.microarea, a.meses, a.meses_feitos,
+            count(*) as domicilios
+            from alcances a
+            where a.domicilio
+            group by a.co_dim_equipe, a.co_dim_profissional, a.microarea, a.meses, a.meses_feitos
+        ) a
+        join equipes e on e.co_dim_equipe = a.co_dim_equipe
+        join profissionais p on p.co_dim_profissional = a.co_dim_profissional
+        cross join generate_series(0, 11) as m (mes)
+        group by e.unidade, a.microarea, p.profissional, m.mes
+    ) m
+    group by m.unidade, m.microarea, m.profissional
 ), contagens as (
     -- Counted per team, micro-area and agent row first, the days since each one's last
     -- visit to the month's last day, and named after.
@@ -189,9 +243,7 @@
     count(*) filter (where a.dias_feita > 90) as mais_de_90_dias_feitas,
     count(*) filter (where a.ultima_feita is null) as sem_visita_feitas
     from (
-        select a.domicilio, a.co_dim_equipe, a.co_dim_profissional,
-        case when btrim(a.nu_micro_area) ~ '^[0-9]+$'
-             then coalesce(nullif(ltrim(btrim(a.nu_micro_area), '0'), ''), '0') end as microarea,
+        select a.domicilio, a.co_dim_equipe, a.co_dim_profissional, a.microarea,
         to_date(cast(a.ultima as text), 'YYYYMMDD') as ultima,
         to_date(cast(a.ultima_feita as text), 'YYYYMMDD') as ultima_feita,
         cast(:ate as date) - 1 - to_date(cast(a.ultima as text), 'YYYYMMDD') as dias,
@@ -208,9 +260,11 @@ sum(c.sem_visita) as sem_visita, sum(c.no_mes_feitas) as no_mes_feitas,
 sum(c.em_3_meses_feitas) as em_3_meses_feitas, sum(c.em_6_meses_feitas) as em_6_meses_feitas,
 sum(c.em_12_meses_feitas) as em_12_meses_feitas, sum(c.mais_de_30_dias_feitas) as mais_de_30_dias_feitas,
 sum(c.mais_de_60_dias_feitas) as mais_de_60_dias_feitas, sum(c.mais_de_90_dias_feitas) as mais_de_90_dias_feitas,
-sum(c.sem_visita_feitas) as sem_visita_feitas
+sum(c.sem_visita_feitas) as sem_visita_feitas, min(m.meses) as meses, min(m.meses_feitas) as meses_feitas
 from contagens c
 join equipes e on e.co_dim_equipe = c.co_dim_equipe
 join profissionais p on p.co_dim_profissional = c.co_dim_profissional
+left join meses m on c.domicilio and m.unidade = e.unidade and coalesce(m.microarea, '') = coalesce(c.microarea, '')
+    and m.profissional = p.profissional
 group by c.domicilio, e.unidade, c.microarea, p.profissional
 order by c.domicilio desc, e.unidade, c.microarea nulls last, p.profissional

@@ -73,23 +73,32 @@ TEST_F(SummaryFileWriterTest, WritesTheLinesTheReportsNamesCanMatch)
     summary.groupings->push_back({Grouping::Age, QStringLiteral("EQUIPE"), QStringLiteral("RAIMUNDA\nNONATO"), QStringLiteral("60"), 1});
     summary.groupings->push_back({Grouping::Shared, std::nullopt, QStringLiteral("SEM EQUIPE"), QStringLiteral("1"), 1});
     summary.groupings->push_back({Grouping::Property, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), QStringLiteral("99"), 5});
-    // Coverage: a micro-area, the outside of any (empty), and two the writer leaves
-    // out, one of a name the report cannot hold and one whose counts do not hold.
+    // Coverage: a micro-area, the outside of any (empty), and those the writer leaves
+    // out: one of a name the report cannot hold, one whose counts do not hold, and
+    // households whose months do not hold with their counts or are not there. A
+    // household line's months follow every line, and go with it.
     const SummaryFileLayout::CoverageCounts four{4, {1, 2, 3, 3, 2, 1, 0, 1}, {1, 1, 2, 2, 1, 0, 0, 2}};
     SummaryFileLayout::CoverageCounts broken = four;
     broken.any.none = 3;
+    const SummaryFileLayout::CoverageMonths months{{0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 1},
+                                                   {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1}};
+    SummaryFileLayout::CoverageMonths brokenMonths = months;
+    brokenMonths.any.back() = 2;
     summary.coverage.emplace();
-    summary.coverage->push_back({true, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("12"), QStringLiteral("LÚCIA"), four});
-    summary.coverage->push_back({false, QStringLiteral("EQUIPE ÁGUA BRANCA"), QString(), QStringLiteral("LÚCIA"), four});
-    summary.coverage->push_back({false, QStringLiteral("EQUIPE"), QStringLiteral("1"), QStringLiteral("JOSÉ; FILHO"), four});
-    summary.coverage->push_back({false, QStringLiteral("EQUIPE"), QStringLiteral("2"), QStringLiteral("ANA"), broken});
+    summary.coverage->push_back({true, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("12"), QStringLiteral("LÚCIA"), four, months});
+    summary.coverage->push_back({true, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("13"), QStringLiteral("LÚCIA"), four, brokenMonths});
+    summary.coverage->push_back({true, QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("14"), QStringLiteral("LÚCIA"), four, std::nullopt});
+    summary.coverage->push_back({true, QStringLiteral("EQUIPE"), QStringLiteral("1"), QStringLiteral("JOSÉ; FILHO"), four, months});
+    summary.coverage->push_back({false, QStringLiteral("EQUIPE ÁGUA BRANCA"), QString(), QStringLiteral("LÚCIA"), four, std::nullopt});
+    summary.coverage->push_back({false, QStringLiteral("EQUIPE"), QStringLiteral("1"), QStringLiteral("JOSÉ; FILHO"), four, std::nullopt});
+    summary.coverage->push_back({false, QStringLiteral("EQUIPE"), QStringLiteral("2"), QStringLiteral("ANA"), broken, std::nullopt});
     summary.series = {{QDate(2018, 2, 1), QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), 4},
                       {QDate(2018, 3, 1), QStringLiteral("EQUIPE ÁGUA BRANCA"), QStringLiteral("LÚCIA"), 6}};
 
     SummaryFileWriter writer(QStringLiteral("windows-1252"), ReportFile(path()));
     ASSERT_EQ(failureOf([&] { writer.write(summary); }), std::nullopt);
 
-    EXPECT_EQ(written(), QByteArray("quorvel-resumo;3\r\n"
+    EXPECT_EQ(written(), QByteArray("quorvel-resumo;4\r\n"
                                     "competencia;2018-03\r\n"
                                     "mes;2018-02;fichas\r\n"
                                     "mes;2018-03;armazem\r\n"
@@ -105,9 +114,11 @@ TEST_F(SummaryFileWriterTest, WritesTheLinesTheReportsNamesCanMatch)
                                     "agrupamento;motivo;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;5;2\r\n"
                                     "cobertura;domicilio;EQUIPE \xC1GUA BRANCA;12;L\xDA" "CIA;4;1;2;3;3;2;1;0;1;1;1;2;2;1;0;0;2\r\n"
                                     "cobertura;pessoa;EQUIPE \xC1GUA BRANCA;;L\xDA" "CIA;4;1;2;3;3;2;1;0;1;1;1;2;2;1;0;0;2\r\n"
+                                    "cobertura-meses;EQUIPE \xC1GUA BRANCA;12;L\xDA" "CIA;0;0;0;0;0;1;0;0;1;0;1;1;"
+                                    "0;0;0;0;0;0;0;0;1;0;0;1\r\n"
                                     "serie;2018-02;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;4\r\n"
                                     "serie;2018-03;EQUIPE \xC1GUA BRANCA;L\xDA" "CIA;6\r\n"
-                                    "fim;18\r\n"));
+                                    "fim;19\r\n"));
 }
 
 TEST_F(SummaryFileWriterTest, SaysWhichFactsTheDatabaseDoesNotHold)
@@ -116,7 +127,7 @@ TEST_F(SummaryFileWriterTest, SaysWhichFactsTheDatabaseDoesNotHold)
     summary.identified.emplace(); // held, and empty: no line, and no "unavailable" either
     SummaryFileWriter writer(QStringLiteral("UTF-8"), ReportFile(path()));
     ASSERT_EQ(failureOf([&] { writer.write(summary); }), std::nullopt);
-    EXPECT_EQ(written(), QByteArray("quorvel-resumo;3\r\ncompetencia;2018-03\r\nmes;2018-02;fichas\r\n"
+    EXPECT_EQ(written(), QByteArray("quorvel-resumo;4\r\ncompetencia;2018-03\r\nmes;2018-02;fichas\r\n"
                                     "mes;2018-03;armazem\r\nunidade-indisponivel\r\ncategoria-indisponivel\r\n"
                                     "desfecho-indisponivel\r\nagrupamento-indisponivel;turno\r\n"
                                     "agrupamento-indisponivel;imovel\r\nagrupamento-indisponivel;faixa-etaria\r\n"

@@ -21,7 +21,8 @@ namespace {
 // the lines the statement must give: objeto;team;micro-area;agent;registered; then
 // reached in the month, 3, 6 and 12 months; last reached more than 30, 60 and 90
 // days before the month's end; not reached in the twelve months; these eight again by
-// visits done.
+// visits done; and for households, those each of the twelve months reached, oldest
+// first, by visits of any outcome and by visits done.
 struct CoverageCase {
     const char* name;
     const char* from;
@@ -38,13 +39,19 @@ void PrintTo(const CoverageCase& c, std::ostream* os)
 const QString centro = QStringLiteral("EQUIPE SAÚDE DA FAMÍLIA CENTRO");
 const QString vila = QStringLiteral("ESF VILA SÃO JOSÉ");
 
-// One expected line, the counts as "registered | any outcome | done".
-QString line(const char* object, const QString& team, const char* microArea, const char* agent, const char* counts)
+// One expected line, the counts as "registered | any outcome | done"; for households,
+// the months' as "any outcome | done", a month's count after another's separated by a
+// space.
+QString line(const char* object, const QString& team, const char* microArea, const char* agent, const char* counts,
+             const char* months = nullptr)
 {
     QString joined = QString::fromLatin1(counts);
     joined.replace(QStringLiteral(" | "), QStringLiteral(";")).replace(u' ', u';');
-    return QStringLiteral("%1;%2;%3;%4;%5")
-        .arg(QString::fromLatin1(object), team, QString::fromLatin1(microArea), QString::fromUtf8(agent), joined);
+    QString monthly = months == nullptr ? QStringLiteral("<NULL>;<NULL>") : QString::fromLatin1(months);
+    monthly.replace(QStringLiteral(" | "), QStringLiteral(";")).replace(u' ', u',');
+    return QStringLiteral("%1;%2;%3;%4;%5;%6")
+        .arg(QString::fromLatin1(object), team, QString::fromLatin1(microArea), QString::fromUtf8(agent), joined,
+             monthly);
 }
 
 class CoverageStatement : public ::testing::TestWithParam<CoverageCase> {};
@@ -54,9 +61,12 @@ class CoverageStatement : public ::testing::TestWithParam<CoverageCase> {};
 // registered; 5 reached through its residents by CPF and CNS, 7 by its identity
 // without the CNES prefix, 10 by a member's CNS, 11 by its identity with a prefix,
 // 12 by its responsible's CPF, which only the responsible's own registration gives;
-// person 11 once, under its second registration's micro-area, reached by CPF under its first citizen row; people 2,
-// 12 and 13 not registered. January: the days 30 and 32 before its end, across the
-// year; household 1's older family reaches it no more.
+// person 11 once, under its second registration's micro-area, reached by CPF under its
+// first citizen row; people 2, 12 and 13 not registered. By month: household 7 in
+// October by a refused visit, 5 in December by a refused one and in January by one
+// done, 10 in February, 1, 11 and 12 in March. January: the days 30 and 32 before
+// its end, across the year; household 1's older family reaches it no more; its
+// twelve months end with December and January, which reached household 5.
 TEST_P(CoverageStatement, CountsEachHouseholdAndPersonOnce)
 {
     const CoverageCase& c = GetParam();
@@ -85,10 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "2017-04-01",
                      "2018-03-01",
                      "2018-04-01",
-                     {line("domicilio", centro, "1", "PEDRO ALVES", "1 | 1 1 1 1 0 0 0 0 | 1 1 1 1 0 0 0 0"),
-                      line("domicilio", centro, "2", "MARIA APARECIDA", "2 | 0 0 1 1 1 1 1 1 | 0 0 0 0 0 0 0 2"),
-                      line("domicilio", centro, "<NULL>", "MARIA APARECIDA", "2 | 0 1 1 1 1 1 0 1 | 0 1 1 1 1 1 0 1"),
-                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "3 | 2 3 3 3 1 0 0 0 | 2 3 3 3 1 0 0 0"),
+                     {line("domicilio", centro, "1", "PEDRO ALVES", "1 | 1 1 1 1 0 0 0 0 | 1 1 1 1 0 0 0 0",
+                           "0 0 0 0 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 0 0 0 0 1"),
+                      line("domicilio", centro, "2", "MARIA APARECIDA", "2 | 0 0 1 1 1 1 1 1 | 0 0 0 0 0 0 0 2",
+                           "0 0 0 0 0 0 1 0 0 0 0 0 | 0 0 0 0 0 0 0 0 0 0 0 0"),
+                      line("domicilio", centro, "<NULL>", "MARIA APARECIDA", "2 | 0 1 1 1 1 1 0 1 | 0 1 1 1 1 1 0 1",
+                           "0 0 0 0 0 0 0 0 1 1 0 0 | 0 0 0 0 0 0 0 0 0 1 0 0"),
+                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "3 | 2 3 3 3 1 0 0 0 | 2 3 3 3 1 0 0 0",
+                           "0 0 0 0 0 0 0 0 0 0 1 2 | 0 0 0 0 0 0 0 0 0 0 1 2"),
                       line("pessoa", centro, "4", "MARIA APARECIDA", "1 | 1 1 1 1 0 0 0 0 | 1 1 1 1 0 0 0 0"),
                       line("pessoa", centro, "<NULL>", "MARIA APARECIDA", "2 | 0 1 2 2 2 2 1 0 | 0 1 1 1 1 1 0 1"),
                       line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "3 | 1 2 2 2 1 0 0 1 | 1 2 2 2 1 0 0 1")}},
@@ -96,10 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "2017-02-01",
                      "2018-01-01",
                      "2018-02-01",
-                     {line("domicilio", centro, "1", "PEDRO ALVES", "1 | 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 1"),
-                      line("domicilio", centro, "2", "MARIA APARECIDA", "2 | 0 0 1 1 1 1 1 1 | 0 0 0 0 0 0 0 2"),
-                      line("domicilio", centro, "<NULL>", "MARIA APARECIDA", "2 | 1 1 1 1 0 0 0 1 | 1 1 1 1 0 0 0 1"),
-                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3"),
+                     {line("domicilio", centro, "1", "PEDRO ALVES", "1 | 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 1",
+                           "0 0 0 0 0 0 0 0 0 0 0 0 | 0 0 0 0 0 0 0 0 0 0 0 0"),
+                      line("domicilio", centro, "2", "MARIA APARECIDA", "2 | 0 0 1 1 1 1 1 1 | 0 0 0 0 0 0 0 2",
+                           "0 0 0 0 0 0 0 0 1 0 0 0 | 0 0 0 0 0 0 0 0 0 0 0 0"),
+                      line("domicilio", centro, "<NULL>", "MARIA APARECIDA", "2 | 1 1 1 1 0 0 0 1 | 1 1 1 1 0 0 0 1",
+                           "0 0 0 0 0 0 0 0 0 0 1 1 | 0 0 0 0 0 0 0 0 0 0 0 1"),
+                      line("domicilio", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3",
+                           "0 0 0 0 0 0 0 0 0 0 0 0 | 0 0 0 0 0 0 0 0 0 0 0 0"),
                       line("pessoa", centro, "4", "MARIA APARECIDA", "1 | 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 1"),
                       line("pessoa", centro, "<NULL>", "MARIA APARECIDA", "2 | 1 2 2 2 1 0 0 0 | 1 1 1 1 0 0 0 1"),
                       line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3")}}),

@@ -4,6 +4,7 @@
 #include "server/BrazilianText.h"
 #include "server/HtmlWriter.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 #include <vector>
@@ -140,8 +141,15 @@ void CoverageWriter::writeMethod(HtmlWriter& page, const MonthTally& tally)
              u"responsável de uma família que não se mudou e as pessoas cadastradas sob esse responsável). Uma "
              u"pessoa é alcançada por uma visita que a identifica.</li>\n"
              u"<li>Contam as visitas de qualquer desfecho e, em separado, só as realizadas. Os dias sem visita "
-             u"contam até o último dia da competência.</li>\n"
-             u"<li>Limites: uma visita do aplicativo sem a identidade do domicílio, uma visita em papel sem o "
+             u"contam até o último dia da competência.</li>\n");
+    const bool months = std::any_of(tally.teams.begin(), tally.teams.end(), [](const MonthTally::Team& team) {
+        return team.series && !team.series->months.empty() && team.series->months.front().households.has_value();
+    });
+    if (months)
+        page.raw(u"<li>Domicílios visitados por mês: entre os domicílios cadastrados no fim da competência, os "
+                 u"que alguma visita de cada mês alcançou. Um domicílio cadastrado depois de um mês conta nesse "
+                 u"mês se foi visitado nele.</li>\n");
+    page.raw(u"<li>Limites: uma visita do aplicativo sem a identidade do domicílio, uma visita em papel sem o "
              u"cidadão, ou a um morador que não tem cadastro, não alcança ninguém. Em versões recentes do PEC o "
              u"CPF dos cadastros é guardado cifrado, e então só o CNS e o cadastro de cidadão ligam uma visita em "
              u"papel a um morador.</li>\n"

@@ -62,6 +62,7 @@ caption{text-align:left;font-weight:600;padding:0 0 4px}
 .grafico figcaption{font-weight:600;margin:0 0 2px}
 .grafico svg{display:block;width:100%;max-width:1000px;height:auto}
 .serie .grafico svg{width:auto;max-width:100%}
+.lado{display:flex;flex-wrap:wrap;column-gap:32px}
 .grafico text{font-family:inherit}
 .grafico .eixo{fill:#5b6673;font-size:11px}
 .grafico .valor{fill:#1d2733;font-size:10px;font-weight:600}

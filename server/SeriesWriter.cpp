@@ -46,7 +46,8 @@ void writeLengthChoice(HtmlWriter& page, const MonthTally::Views& views, const Q
     page.raw(u"</p>\n");
 }
 
-void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::Series& series)
+// caption: shown above the chart; empty: none.
+void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::Series& series, const QString& caption)
 {
     std::vector<BarChart::Bar> bars;
     for (const MonthTally::SeriesMonth& month : series.months) {
@@ -70,7 +71,7 @@ void writeSeriesChart(HtmlWriter& page, const QString& team, const MonthTally::S
              QStringLiteral("Total de visitas da equipe ") + team
                  + QStringLiteral(" em cada um dos %1 meses até ").arg(series.months.size())
                  + BrazilianText::competence(series.reportMonth, series.reportMonth) + u'.',
-             std::move(bars))
+             std::move(bars), caption)
         .writeColumns(page);
     page.raw(u"</div>\n");
 }
@@ -82,11 +83,13 @@ void writeHouseholdsChart(HtmlWriter& page, const QString& team, const MonthTall
     std::vector<BarChart::Bar> bars;
     for (const MonthTally::SeriesMonth& month : series.months) {
         const qint64 reached = month.households->any;
+        QString detail = BrazilianText::competence(month.month, month.month) + QStringLiteral(": ")
+                         + BrazilianText::count(reached, QStringLiteral("domicílio visitado"),
+                                                QStringLiteral("domicílios visitados"));
+        if (month.reportMonth)
+            detail += QStringLiteral(" (competência do relatório)");
         bars.push_back({BrazilianText::monthName(month.month.month()).left(3) + marks(month), reached,
-                        BarChart::Shade::Weekday,
-                        BrazilianText::competence(month.month, month.month) + QStringLiteral(": ")
-                            + BrazilianText::count(reached, QStringLiteral("domicílio visitado"),
-                                                   QStringLiteral("domicílios visitados"))});
+                        BarChart::Shade::Weekday, detail});
     }
     page.raw(u"<div class=\"serie\">");
     BarChart(QStringLiteral("Domicílios visitados por mês — ") + team,
@@ -94,7 +97,7 @@ void writeHouseholdsChart(HtmlWriter& page, const QString& team, const MonthTall
                  + QStringLiteral(" que alguma visita de cada um dos %1 meses até ").arg(series.months.size())
                  + BrazilianText::competence(series.reportMonth, series.reportMonth)
                  + QStringLiteral(" alcançou, entre os cadastrados no fim da competência."),
-             std::move(bars))
+             std::move(bars), QStringLiteral("Domicílios visitados"))
         .writeColumns(page);
     page.raw(u"</div>\n");
 }
@@ -155,9 +158,15 @@ void SeriesWriter::write(HtmlWriter& page, const MonthTally::Views& views, const
         writeLengthChoice(page, views, team, section);
     // The tally gives every month households, or none.
     const bool households = !series.months.empty() && series.months.front().households.has_value();
-    writeSeriesChart(page, team, series);
-    if (households)
+    if (households) {
+        // Side by side while the page is wide enough, each named above it.
+        page.raw(u"<div class=\"lado\">");
+        writeSeriesChart(page, team, series, QStringLiteral("Visitas"));
         writeHouseholdsChart(page, team, series);
+        page.raw(u"</div>\n");
+    } else {
+        writeSeriesChart(page, team, series, QString());
+    }
     writeSeriesTable(page, team, series);
     if (households)
         writeHouseholdsTable(page, team, series);

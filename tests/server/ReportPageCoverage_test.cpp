@@ -6,6 +6,7 @@
 #include "server/ReportSummary.h"
 #include "server/VisitReport.h"
 #include "support/PageTree.h"
+#include "support/QtPrinters.h"
 
 #include <QDate>
 #include <QStringList>
@@ -139,7 +140,7 @@ TEST(ReportPageCoverage, TheSeriesShowsTheHouseholdsEachMonthReached)
     ASSERT_NE(chart, nullptr);
     const std::vector<const Element*> titles = chart->descendants(QStringLiteral("title"));
     ASSERT_EQ(titles.size(), 13U) << "the drawing's own title, then a bar per month";
-    EXPECT_EQ(titles.back()->simpleText(), QStringLiteral("março de 2018: 9 domicílios visitados"));
+    EXPECT_EQ(titles.back()->simpleText(), QStringLiteral("março de 2018: 9 domicílios visitados (competência do relatório)"));
     EXPECT_EQ(titles.at(1)->simpleText(), QStringLiteral("abril de 2017: 0 domicílios visitados"));
 
     // A third-version summary says nothing of the months, not zeros.

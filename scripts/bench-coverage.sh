@@ -3,7 +3,7 @@
 # on top, its territory (benchmarks/esus_territory_synthetic.sql: 300,000 households and
 # 900,000 people, every visit naming one of them) in a throwaway PostgreSQL cluster, and
 # times with psql, JIT off as in the summary's session, the territory's coverage of
-# March 2018 (summary_coverage_warehouse.sql after its leading part) beside its floor:
+# March 2018 (summary_coverage.sql after its warehouse parts) beside its floor:
 # the registrations and the twelve months' visits read once.
 # Usage: scripts/bench-coverage.sh [RUNS]   (default 5)
 set -euo pipefail
@@ -23,7 +23,8 @@ time test_psql -d "$database" -q -v ON_ERROR_STOP=1 -f "$root/tests/report/esus_
 
 statement=$(mktemp)
 trap 'rm -f "$statement"; stop_test_postgres' EXIT
-cat "$root/report/query/sql/counted_warehouse.sql" "$root/report/query/sql/summary_coverage_warehouse.sql" >"$statement"
+cat "$root/report/query/sql/counted_warehouse.sql" "$root/report/query/sql/summary_coverage_warehouse.sql" \
+    "$root/report/query/sql/summary_coverage.sql" >"$statement"
 floor="select (select sum(length(nu_uuid_ficha_origem) + co_dim_equipe + co_dim_profissional) from tb_fat_cad_domiciliar)
  + (select sum(co_fat_cad_domiciliar + length(nu_cns_responsavel)) from tb_fat_cad_dom_familia)
  + (select sum(co_dim_equipe + co_dim_profissional + length(nu_cns)) from tb_fat_cad_individual)

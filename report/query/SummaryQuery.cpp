@@ -62,12 +62,16 @@ QStringList SummaryQuery::resourcesOf(Fact fact, VisitStatement::Kind source)
         break;
     case Fact::Coverage:
         factName = QStringLiteral("coverage");
-        source = VisitStatement::Kind::Warehouse;
         break;
     }
     const QString family
         = source == VisitStatement::Kind::Warehouse ? QStringLiteral("warehouse") : QStringLiteral("sheets");
-    return {VisitStatement::countedPart(source), QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
+    QStringList parts{VisitStatement::countedPart(source),
+                      QStringLiteral(":/quorvel/sql/summary_%1_%2.sql").arg(factName, family)};
+    // The coverage's own part, after the source's registrations and visits.
+    if (fact == Fact::Coverage)
+        parts << QStringLiteral(":/quorvel/sql/summary_coverage.sql");
+    return parts;
 }
 
 SummaryQuery::SummaryQuery(Connection& conexao)

@@ -77,7 +77,8 @@ TEST_P(CoverageStatement, CountsEachHouseholdAndPersonOnce)
     const QTemporaryDir dir;
     const QString statement = EsusFixture::joinedStatementFile(
         {VisitStatement::countedPart(VisitStatement::Kind::Warehouse),
-         QStringLiteral(":/quorvel/sql/summary_coverage_warehouse.sql")},
+         QStringLiteral(":/quorvel/sql/summary_coverage_warehouse.sql"),
+         QStringLiteral(":/quorvel/sql/summary_coverage.sql")},
         dir.path());
     const QByteArray output = EsusFixture::psql(
         cluster, cluster.utf8Database,

@@ -92,7 +92,7 @@ void CoverageWriter::write(HtmlWriter& page, const MonthTally& tally, const Mont
         return;
     case MonthTally::CoverageState::NotHeld:
         page.raw(u"<h3>Cobertura do território</h3>\n<p class=\"sub\">O banco de dados não tem os cadastros "
-                 u"domiciliares e individuais do armazém do PEC: a cobertura do território não pôde ser "
+                 u"domiciliares e individuais de que a contagem precisa: a cobertura do território não pôde ser "
                  u"contada.</p>\n");
         return;
     case MonthTally::CoverageState::Shown:
@@ -152,6 +152,10 @@ void CoverageWriter::writeMethod(HtmlWriter& page, const MonthTally& tally)
     page.raw(u"<li>Limites: uma visita do aplicativo sem a identidade do domicílio, uma visita em papel sem o "
              u"cidadão, ou a um morador que não tem cadastro, não alcança ninguém. Em versões recentes do PEC o "
              u"CPF dos cadastros é guardado cifrado, e então só o CNS e o cadastro de cidadão ligam uma visita em "
-             u"papel a um morador.</li>\n"
-             u"</ul>\n</section>\n");
+             u"papel a um morador.</li>\n");
+    if (tally.coverageFromSheets)
+        page.raw(u"<li>Esta competência foi contada das fichas digitadas, como as suas visitas: os cadastros são as "
+                 u"fichas de cadastro domiciliar e individual. Elas dizem o óbito, mas não a mudança de território: "
+                 u"quem se mudou conta como cadastrado até o seu cadastro ser inativado.</li>\n");
+    page.raw(u"</ul>\n</section>\n");
 }

@@ -362,6 +362,7 @@ void addSummaryCoverage(MonthTally& tally, const ReportSummary& summary)
         return;
     }
     tally.coverageState = MonthTally::CoverageState::Shown;
+    tally.coverageFromSheets = !summary.months.empty() && !summary.months.back().fromWarehouse;
     MonthTally::CoverageCounts households;
     MonthTally::CoverageCounts people;
     for (MonthTally::Team& team : tally.teams) {

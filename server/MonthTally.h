@@ -223,6 +223,9 @@ public:
     // The coverage's state, and the totals over the teams shown when it is shown. An
     // overview shows no team section, and so no coverage: its state stays NotInSummary.
     CoverageState coverageState = CoverageState::NotInSummary;
+    // The coverage counted from the typed sheets, as the report's month was, rather
+    // than from the warehouse's registrations.
+    bool coverageFromSheets = false;
     std::optional<CoverageCounts> households;
     std::optional<CoverageCounts> people;
     // The summary's note, when there is no summary to show (empty: nothing is said).

@@ -15,9 +15,10 @@ struct DatabaseCatalog {
     // Everything the groupings statement of the source reads (summary_groupings_*.sql).
     bool sheetsGroupings = false;
     bool warehouseGroupings = false;
-    // Everything the warehouse's coverage statement reads (summary_coverage_warehouse.sql):
-    // the registrations of households, families and people, and the visits' identities.
+    // Everything the source's coverage statement reads (summary_coverage_*.sql): the
+    // registrations of households, families and people, and the visits' identities.
     bool warehouseCoverage = false;
+    bool sheetsCoverage = false;
 
     // Reads it on the open connection. Raises the statement's failure, and Failure for
     // an answer of another shape.

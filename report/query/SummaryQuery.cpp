@@ -121,9 +121,9 @@ void SummaryQuery::readGroupings(VisitSummary& summary, VisitStatement::Kind sou
     groupings.fill(summary);
 }
 
-void SummaryQuery::readCoverage(VisitSummary& summary, QDate from, QDate to)
+void SummaryQuery::readCoverage(VisitSummary& summary, VisitStatement::Kind source, QDate from, QDate to)
 {
-    coverage_.prepareOnce(resourcesOf(Fact::Coverage, VisitStatement::Kind::Warehouse));
+    coverage_.prepareOnce(resourcesOf(Fact::Coverage, source));
     StatementValues values = days(from, to);
     values[QStringLiteral("mes")] = summary.month.toString(Qt::ISODate).toLatin1();
     const SqlResult result = coverage_.run(values);
@@ -212,9 +212,8 @@ VisitSummary SummaryQuery::run(const Competence& competence, VisitStatement::Kin
 
     if (fromWarehouse ? catalog.warehouseGroupings : catalog.sheetsGroupings)
         readGroupings(summary, reportSource, next);
-    // The registrations are the warehouse's, whichever source counted the month's visits.
-    if (catalog.warehouse && catalog.warehouseCoverage)
-        readCoverage(summary, first, next);
+    if (fromWarehouse ? catalog.warehouseCoverage : catalog.sheetsCoverage)
+        readCoverage(summary, reportSource, first, next);
 
     // Each month as its report takes it: the warehouse's lines when it has any for
     // the month, else the sheets', which are read only from the first month the

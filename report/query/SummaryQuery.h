@@ -34,13 +34,14 @@ public:
     // The summary's statements on each source: the month's outcomes and identified
     // citizens in one pass, the outcomes alone (for a database without the citizen's
     // columns), the series of months, the month's units, categories and groupings, and
-    // the territory's coverage, which only the warehouse holds.
+    // the territory's coverage.
     enum class Fact { Month, Outcome, Series, Groupings, Coverage };
     // The resources of a fact's statement on a source, in the order they are sent: the
     // source's leading part, which says which visits count and under which names
     // (counted_*.sql), then the fact's part (summary_*_sheets.sql for both schemas'
-    // sheets, summary_*_warehouse.sql); the coverage's are the warehouse's whatever the
-    // source. The statements take :desde and :ate, the coverage :mes too.
+    // sheets, summary_*_warehouse.sql), and for the coverage its own counting after
+    // (summary_coverage.sql). The statements take :desde and :ate, the coverage :mes
+    // too.
     static QStringList resourcesOf(Fact fact, VisitStatement::Kind source);
 
 private:
@@ -48,10 +49,11 @@ private:
     // to `to`) and sets the summary's units, categories and groupings from its rows.
     // Raises the statement's failure, and Failure for a row of an unknown kind.
     void readGroupings(VisitSummary& summary, VisitStatement::Kind source, QDate to);
-    // Runs the warehouse's coverage statement at the end of the report's month, over
-    // the twelve months from `from` to `to`, and sets the summary's coverage. Raises
-    // the statement's failure, and Failure for a row of an unknown kind.
-    void readCoverage(VisitSummary& summary, QDate from, QDate to);
+    // Runs the source's coverage statement at the end of the report's month, over the
+    // twelve months from `from` to `to`, and sets the summary's coverage. Raises the
+    // statement's failure, and Failure for a row of an unknown kind or months that are
+    // not twelve counts.
+    void readCoverage(VisitSummary& summary, VisitStatement::Kind source, QDate from, QDate to);
     std::vector<VisitSummary::SeriesCount> seriesOf(PreparedStatement& statement, VisitStatement::Kind source,
                                                     QDate from, QDate to);
 

@@ -64,7 +64,8 @@ create table tb_cds_visita_domiciliar (
     tp_cds_imovel bigint references tb_cds_tipo_imovel (co_cds_tipo_imovel),
     nu_micro_area varchar(4),
     st_fora_area integer,
-    nu_cpf_cidadao varchar(11)
+    nu_cpf_cidadao varchar(11),
+    co_uuid_origem_fcd varchar(96)
 );
 
 -- A visit's motives, none or several.
@@ -136,4 +137,47 @@ create table tb_lotacao (
     co_unidade_saude bigint,
     co_cbo bigint,
     dt_desativacao_lotacao timestamp without time zone
+);
+
+-- The registration sheets, a row per version of a registration, the columns the
+-- territory's coverage reads, typed as in the PEC 5.6 schema: households (the
+-- versions of one sharing co_unico_domicilio), their families, and people.
+create table tb_cds_cad_domiciliar (
+    co_seq_cds_cad_domiciliar bigint primary key,
+    co_unico_ficha varchar(96) not null,
+    co_unico_domicilio varchar(96),
+    co_cds_prof_cadastrante bigint not null references tb_cds_prof (co_seq_cds_prof),
+    dt_cad_domiciliar timestamp without time zone,
+    nu_micro_area varchar(3),
+    st_fora_area integer,
+    tp_cds_imovel bigint references tb_cds_tipo_imovel (co_cds_tipo_imovel),
+    st_recusa_cad integer,
+    st_ativo integer
+);
+
+create table tb_cds_domicilio_familia (
+    co_seq_cds_domicilio_familia bigint primary key,
+    co_cds_cad_domiciliar bigint not null references tb_cds_cad_domiciliar (co_seq_cds_cad_domiciliar),
+    nu_cartao_sus varchar(255),
+    nu_cpf_cidadao varchar(11),
+    qt_membros_familia integer,
+    st_mudanca integer
+);
+
+create table tb_cds_cad_individual (
+    co_seq_cds_cad_individual bigint primary key,
+    co_unico_ficha varchar(96) not null,
+    co_unico_ficha_origem varchar(96),
+    co_cds_prof_cadastrante bigint not null references tb_cds_prof (co_seq_cds_prof),
+    dt_cad_individual timestamp without time zone,
+    nu_cns_cidadao varchar(255),
+    nu_cpf_cidadao varchar(11),
+    nu_cartao_sus_responsavel varchar(255),
+    nu_cpf_responsavel varchar(11),
+    st_responsavel_familiar integer,
+    nu_micro_area varchar(3),
+    st_fora_area integer,
+    st_ficha_inativa integer,
+    st_recusa_cad integer,
+    dt_obito timestamp with time zone
 );

@@ -4,6 +4,9 @@
 drop table if exists tb_lotacao;
 drop table if exists tb_prof_historico_cns;
 drop table if exists rl_cds_visita_dom_motivo;
+drop table if exists tb_cds_domicilio_familia;
+drop table if exists tb_cds_cad_domiciliar;
+drop table if exists tb_cds_cad_individual;
 drop table if exists tb_dim_turno;
 drop table if exists tb_dim_tipo_imovel;
 drop table if exists tb_dim_sexo;

@@ -148,6 +148,23 @@ TEST(ReportPageCoverage, TheSeriesShowsTheHouseholdsEachMonthReached)
     EXPECT_EQ(third.tableCaptioned(QStringLiteral("Domicílios visitados por mês")), nullptr);
 }
 
+// The coverage comes from the report month's source: from the sheets, the method says
+// what they cannot tell.
+TEST(ReportPageCoverage, TheMethodSaysWhenTheSheetsCountedIt)
+{
+    for (const bool fromWarehouse : {true, false}) {
+        SCOPED_TRACE(fromWarehouse ? "warehouse" : "sheets");
+        CoveredMarch march;
+        march.summary.months.back().fromWarehouse = fromWarehouse;
+        const PageTree page = march.page();
+        ASSERT_EQ(page.error(), QString());
+        const Element* method = page.byId(QStringLiteral("como-contamos"));
+        ASSERT_NE(method, nullptr);
+        EXPECT_EQ(method->simpleText().contains(QStringLiteral("Esta competência foi contada das fichas digitadas")),
+                  !fromWarehouse);
+    }
+}
+
 TEST(ReportPageCoverage, SaysWhenTheDatabaseHasNoRegistrationsAndNothingForAnEarlierVersion)
 {
     const struct {

@@ -15,7 +15,8 @@
 --   groupings statement reads (summary_groupings_*.sql): the PEC report's groupings,
 --   the motives, the units and the occupations, read together in one pass, so that
 --   without any of them the statement is not run and none of these facts is written.
--- - warehouse_coverage: every table and column the warehouse's coverage statement reads
+-- - warehouse_coverage, sheets_coverage: every table and column the source's part of
+--   the coverage reads (summary_coverage_warehouse.sql, summary_coverage_sheets.sql):
 --   (summary_coverage_warehouse.sql): the registrations and the visits' identities.
 select bool_and(found) filter (where part = 'current') as current,
 bool_and(found) filter (where part = 'warehouse') as warehouse,
@@ -25,7 +26,8 @@ bool_and(found) filter (where part = 'warehouse_outcome') as warehouse_outcome,
 bool_and(found) filter (where part = 'warehouse_identified') as warehouse_identified,
 bool_and(found) filter (where part = 'sheets_groupings') as sheets_groupings,
 bool_and(found) filter (where part = 'warehouse_groupings') as warehouse_groupings,
-bool_and(found) filter (where part = 'warehouse_coverage') as warehouse_coverage
+bool_and(found) filter (where part = 'warehouse_coverage') as warehouse_coverage,
+bool_and(found) filter (where part = 'sheets_coverage') as sheets_coverage
 from (
     select needed.part, exists (
         select 1 from pg_attribute a
@@ -171,5 +173,38 @@ from (
                  ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'nu_cns'),
                  ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'nu_cpf_cidadao'),
                  ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'co_fat_cidadao_pec'),
-                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'co_dim_desfecho_visita')) as needed(part, relation, attribute)
+                 ('warehouse_coverage', 'tb_fat_visita_domiciliar', 'co_dim_desfecho_visita'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'co_seq_cds_cad_domiciliar'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'co_unico_domicilio'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'co_cds_prof_cadastrante'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'dt_cad_domiciliar'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'nu_micro_area'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'tp_cds_imovel'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'st_recusa_cad'),
+                 ('sheets_coverage', 'tb_cds_cad_domiciliar', 'st_ativo'),
+                 ('sheets_coverage', 'tb_cds_tipo_imovel', 'co_cds_tipo_imovel'),
+                 ('sheets_coverage', 'tb_cds_tipo_imovel', 'no_identificador'),
+                 ('sheets_coverage', 'tb_cds_domicilio_familia', 'co_cds_cad_domiciliar'),
+                 ('sheets_coverage', 'tb_cds_domicilio_familia', 'nu_cartao_sus'),
+                 ('sheets_coverage', 'tb_cds_domicilio_familia', 'nu_cpf_cidadao'),
+                 ('sheets_coverage', 'tb_cds_domicilio_familia', 'st_mudanca'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'co_seq_cds_cad_individual'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'co_unico_ficha_origem'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'co_cds_prof_cadastrante'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'dt_cad_individual'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'nu_cns_cidadao'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'nu_cpf_cidadao'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'nu_cartao_sus_responsavel'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'nu_cpf_responsavel'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'st_responsavel_familiar'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'nu_micro_area'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'st_ficha_inativa'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'st_recusa_cad'),
+                 ('sheets_coverage', 'tb_cds_cad_individual', 'dt_obito'),
+                 ('sheets_coverage', 'tb_cds_visita_domiciliar', 'co_uuid_origem_fcd'),
+                 ('sheets_coverage', 'tb_cds_visita_domiciliar', 'nu_cartao_sus'),
+                 ('sheets_coverage', 'tb_cds_visita_domiciliar', 'nu_cpf_cidadao'),
+                 ('sheets_coverage', 'tb_cds_visita_domiciliar', 'co_cds_visita_dom_desfecho'),
+                 ('sheets_coverage', 'tb_cds_visita_dom_desfecho', 'co_cds_visita_dom_desfecho'),
+                 ('sheets_coverage', 'tb_cds_visita_dom_desfecho', 'no_identificador')) as needed(part, relation, attribute)
 ) checked

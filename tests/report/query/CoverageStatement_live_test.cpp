@@ -1,8 +1,9 @@
-// The territory's coverage from the warehouse, through psql over the statement's
-// files joined as the program joins them, on the warehouse's data set with its
-// territory (tests/report/esus_territory_data.sql, whose comments tell each count
-// below): registrations, families and visits with the traps the statement must not
-// fall into.
+// The territory's coverage from the warehouse and from the typed sheets, through psql
+// over the statement's files joined as the program joins them, each source's data set
+// with its territory (tests/report/esus_territory_data.sql, whose comments tell each
+// count below, and esus_sheets_territory_data.sql, the same on the sheets):
+// registrations, families and visits with the traps the statement must not fall into.
+// Both sources give the same lines.
 #include "report/query/VisitStatement.h"
 
 #include "support/EsusFixture.h"
@@ -14,6 +15,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -54,7 +56,29 @@ QString line(const char* object, const QString& team, const char* microArea, con
              monthly);
 }
 
-class CoverageStatement : public ::testing::TestWithParam<CoverageCase> {};
+// A source: its data set, its territory, and the parts of the statement before the
+// coverage's own counting.
+struct CoverageSource {
+    const char* name;
+    EsusFixture::Generation generation;
+    const char* territory;
+    VisitStatement::Kind kind;
+    const char* part;
+};
+
+void PrintTo(const CoverageSource& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+const CoverageSource sources[] = {
+    {"Warehouse", EsusFixture::Generation::Warehouse, "esus_territory_data.sql", VisitStatement::Kind::Warehouse,
+     ":/quorvel/sql/summary_coverage_warehouse.sql"},
+    {"Sheets", EsusFixture::Generation::Current, "esus_sheets_territory_data.sql", VisitStatement::Kind::Current,
+     ":/quorvel/sql/summary_coverage_sheets.sql"},
+};
+
+class CoverageStatement : public ::testing::TestWithParam<std::tuple<CoverageSource, CoverageCase>> {};
 
 // March: household 1 once, in micro-area 1 under the agent of its last registration
 // before April; 2 not reached through its family that moved; 3, 4, 8 and 9 not
@@ -69,15 +93,14 @@ class CoverageStatement : public ::testing::TestWithParam<CoverageCase> {};
 // twelve months end with December and January, which reached household 5.
 TEST_P(CoverageStatement, CountsEachHouseholdAndPersonOnce)
 {
-    const CoverageCase& c = GetParam();
+    const auto& [source, c] = GetParam();
     const TestCluster& cluster = TestCluster::get();
-    EsusFixture::load(cluster, cluster.utf8Database, EsusFixture::Generation::Warehouse);
+    EsusFixture::load(cluster, cluster.utf8Database, source.generation);
     EsusFixture::psql(cluster, cluster.utf8Database,
-                      {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_territory_data.sql"))});
+                      {QStringLiteral("-f"), EsusFixture::file(QString::fromLatin1(source.territory))});
     const QTemporaryDir dir;
     const QString statement = EsusFixture::joinedStatementFile(
-        {VisitStatement::countedPart(VisitStatement::Kind::Warehouse),
-         QStringLiteral(":/quorvel/sql/summary_coverage_warehouse.sql"),
+        {VisitStatement::countedPart(source.kind), QString::fromLatin1(source.part),
          QStringLiteral(":/quorvel/sql/summary_coverage.sql")},
         dir.path());
     const QByteArray output = EsusFixture::psql(
@@ -91,7 +114,7 @@ TEST_P(CoverageStatement, CountsEachHouseholdAndPersonOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Months, CoverageStatement,
-    ::testing::Values(
+    ::testing::Combine(::testing::ValuesIn(sources), ::testing::Values(
         CoverageCase{"March2018",
                      "2017-04-01",
                      "2018-03-01",
@@ -121,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "0 0 0 0 0 0 0 0 0 0 0 0 | 0 0 0 0 0 0 0 0 0 0 0 0"),
                       line("pessoa", centro, "4", "MARIA APARECIDA", "1 | 0 0 0 0 0 0 0 1 | 0 0 0 0 0 0 0 1"),
                       line("pessoa", centro, "<NULL>", "MARIA APARECIDA", "2 | 1 2 2 2 1 0 0 0 | 1 1 1 1 0 0 0 1"),
-                      line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3")}}),
-    [](const auto& instance) { return std::string(instance.param.name); });
+                      line("pessoa", vila, "3", "AGENTE DO APLICATIVO", "3 | 0 0 0 0 0 0 0 3 | 0 0 0 0 0 0 0 3")}})),
+    [](const auto& instance) {
+        return std::string(std::get<0>(instance.param).name) + "_" + std::get<1>(instance.param).name;
+    });
 
 } // namespace

@@ -293,15 +293,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SummaryWithoutARegistrationColumn : public ::testing::TestWithParam<MissingCase> {};
 
-// A warehouse without a table or column the coverage statement reads: no coverage
-// rather than a guess, and the month's other facts as they were.
+// A source without a table or column its coverage statement reads: no coverage rather
+// than a guess, and the month's other facts as they were. The coverage is the report's
+// source's: on the current schema, whose March comes from the sheets, theirs.
 TEST_P(SummaryWithoutARegistrationColumn, HasNoCoverage)
 {
     const MissingCase& c = GetParam();
     const TestCluster& cluster = TestCluster::get();
     EsusFixture::load(cluster, cluster.utf8Database, c.generation);
-    EsusFixture::psql(cluster, cluster.utf8Database,
-                      {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_territory_data.sql"))});
+    const QString territory = c.generation == Generation::Warehouse ? QStringLiteral("esus_territory_data.sql")
+                                                                    : QStringLiteral("esus_sheets_territory_data.sql");
+    EsusFixture::psql(cluster, cluster.utf8Database, {QStringLiteral("-f"), EsusFixture::file(territory)});
     const VisitSummary whole = summaryOfMarch2018(cluster);
     ASSERT_TRUE(whole.coverage.has_value());
     EXPECT_FALSE(whole.coverage->empty());
@@ -321,7 +323,12 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"WithoutTheVisitsHouseholdIdentity", Generation::Warehouse,
                     "alter table tb_fat_visita_domiciliar drop column co_uuid_origem_fcd"},
         MissingCase{"WithoutExitMotives", Generation::Warehouse,
-                    "alter table tb_fat_cad_individual drop column co_dim_tipo_saida_cadastro"}),
+                    "alter table tb_fat_cad_individual drop column co_dim_tipo_saida_cadastro"},
+        MissingCase{"SheetsWithoutFamilies", Generation::Current, "drop table tb_cds_domicilio_familia"},
+        MissingCase{"SheetsWithoutTheVisitsHouseholdIdentity", Generation::Current,
+                    "alter table tb_cds_visita_domiciliar drop column co_uuid_origem_fcd"},
+        MissingCase{"SheetsWithoutDeathDays", Generation::Current,
+                    "alter table tb_cds_cad_individual drop column dt_obito"}),
     [](const ::testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
 
 struct SummaryCase {

@@ -15,11 +15,13 @@
 --   registered person, and the identities of their family's responsible;
 -- - familias (domicilio, cns, cpf, cidadao): each household's families that have not
 --   moved, by their responsible's identities;
--- - visitas (tipo, valor, ultima, ultima_feita, meses, meses_feitos): each identity
---   the twelve months' counted visits name (tipo 'domicilio', 'cns', 'cpf' or
---   'cidadao'), the time key YYYYMMDD of its last visit and of its last visit done,
---   and the months of its visits and of its visits done as bits (bit 0 the first of
---   the twelve months, bit 11 the report's month);
+-- - identidades (domicilio, cns, cpf, cidadao, ultima, ultima_feita, meses,
+--   meses_feitos): the twelve months' counted visits by the identities they name
+--   together (the household's, trimmed to its last 36 characters, the citizen's CNS,
+--   CPF and citizen row, each NULL when not named), the time key YYYYMMDD of their
+--   last visit and of their last visit done, and the months of their visits and of
+--   their visits done as bits (bit 0 the first of the twelve months, bit 11 the
+--   report's month);
 -- - nomes_equipes (equipe, unidade) and nomes_profissionais (profissional, nome): the
 --   report's names of the teams and agents.
 -- - The micro-area as the registration writes it, without leading zeros ("01" is
@@ -40,7 +42,20 @@
 --   visits done, as whole numbers joined by commas (NULL for people). They are the
 --   households registered at the report month's end, whichever months' visits reach
 --   them, so that the months compare with one another.
-, ultima_pessoa as (
+, visitas as (
+    -- Each identity the visits name, by its kind: identities repeat from visit to
+    -- visit, so the source's few rows of them are unfolded here, one per identity.
+    select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita,
+    bit_or(k.meses) as meses, bit_or(k.meses_feitos) as meses_feitos
+    from (
+        select unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
+        unnest(array[g.domicilio, g.cns, g.cpf, g.cidadao]) as valor, g.ultima, g.ultima_feita, g.meses,
+        g.meses_feitos
+        from identidades g
+    ) k
+    where k.valor is not null
+    group by k.tipo, k.valor
+), ultima_pessoa as (
     -- Each registered person's last visit, by any of their identities.
     select p.registro, p.equipe, p.profissional, p.nu_micro_area, p.cns, p.cpf, p.cidadao, p.responsavel,
     p.cns_responsavel, p.cpf_responsavel, p.cidadao_responsavel,

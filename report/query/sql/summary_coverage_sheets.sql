@@ -73,38 +73,29 @@
     from domicilios h
     join tb_cds_domicilio_familia f on f.co_cds_cad_domiciliar = h.registro
     where coalesce(f.st_mudanca, 0) <> 1
-), visitas as (
-    -- As on the warehouse: the sheets' rows counted by the identities they name
-    -- together first, and those few rows unfolded into one per identity after. A
-    -- visit's day as a time key YYYYMMDD, its month among the twelve from :desde's.
-    select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita,
-    bit_or(k.meses) as meses, bit_or(k.meses_feitos) as meses_feitos
+), identidades as (
+    -- The visit rows of the twelve months the report counts, by the identities they
+    -- name together: a visit's day as a time key YYYYMMDD, its month among the twelve
+    -- from :desde's.
+    select nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
+    nullif(nullif(btrim(w.nu_cartao_sus), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
+    cast(null as text) as cidadao, max(w.dia) as ultima,
+    max(w.dia) filter (where btrim(o.no_identificador) = '1') as ultima_feita,
+    bit_or(cast(1 as bigint) << w.mes) as meses,
+    bit_or(cast(1 as bigint) << w.mes) filter (where btrim(o.no_identificador) = '1') as meses_feitos
     from (
-        select unnest(array['domicilio', 'cns', 'cpf']) as tipo, unnest(array[g.domicilio, g.cns, g.cpf]) as valor,
-        g.ultima, g.ultima_feita, g.meses, g.meses_feitos
-        from (
-            select nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
-            nullif(nullif(btrim(w.nu_cartao_sus), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
-            max(w.dia) as ultima, max(w.dia) filter (where btrim(o.no_identificador) = '1') as ultima_feita,
-            bit_or(cast(1 as bigint) << w.mes) as meses,
-            bit_or(cast(1 as bigint) << w.mes) filter (where btrim(o.no_identificador) = '1') as meses_feitos
-            from (
-                select v.co_uuid_origem_fcd, v.nu_cartao_sus, v.nu_cpf_cidadao, v.co_cds_visita_dom_desfecho,
-                cast(to_char(j.dt_ficha, 'YYYYMMDD') as bigint) as dia,
-                cast((extract(year from j.dt_ficha) - extract(year from cast(:desde as date))) * 12
-                     + extract(month from j.dt_ficha) - extract(month from cast(:desde as date)) as integer) as mes
-                from tb_cds_visita_domiciliar v
-                join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = v.co_cds_ficha_visita_domiciliar
-                where j.dt_ficha >= cast(:desde as timestamp)
-                and j.dt_ficha < cast(:ate as timestamp)
-                and j.co_cds_prof in (select c.co_cds_prof from contados c)
-            ) w
-            left join tb_cds_visita_dom_desfecho o on o.co_cds_visita_dom_desfecho = w.co_cds_visita_dom_desfecho
-            group by 1, 2, 3
-        ) g
-    ) k
-    where k.valor is not null
-    group by k.tipo, k.valor
+        select v.co_uuid_origem_fcd, v.nu_cartao_sus, v.nu_cpf_cidadao, v.co_cds_visita_dom_desfecho,
+        cast(to_char(j.dt_ficha, 'YYYYMMDD') as bigint) as dia,
+        cast((extract(year from j.dt_ficha) - extract(year from cast(:desde as date))) * 12
+             + extract(month from j.dt_ficha) - extract(month from cast(:desde as date)) as integer) as mes
+        from tb_cds_visita_domiciliar v
+        join tb_cds_ficha_visita_domiciliar j on j.co_seq_cds_ficha_visita_dom = v.co_cds_ficha_visita_domiciliar
+        where j.dt_ficha >= cast(:desde as timestamp)
+        and j.dt_ficha < cast(:ate as timestamp)
+        and j.co_cds_prof in (select c.co_cds_prof from contados c)
+    ) w
+    left join tb_cds_visita_dom_desfecho o on o.co_cds_visita_dom_desfecho = w.co_cds_visita_dom_desfecho
+    group by 1, 2, 3, 4
 ), nomes_equipes as (
     select distinct c.co_cds_prof as equipe, c.unidade from contados c
 ), nomes_profissionais as (

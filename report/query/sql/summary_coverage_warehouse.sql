@@ -67,44 +67,28 @@
     from domicilios h
     join tb_fat_cad_dom_familia f on f.co_fat_cad_domiciliar = h.registro
     where coalesce(f.st_mudou, 0) <> 1
-), visitas as (
-    -- The twelve months' visits the report counts, as each names a household or a
-    -- person: an identity (the household's, or a CNS, CPF or citizen row), the time
-    -- key YYYYMMDD of its last visit and of its last visit done, and the months of
-    -- its visits and of its visits done as bits (bit 0 the first of the twelve months,
-    -- bit 11 the report's month). The fact's rows
-    -- are counted by the identities they name together first, which repeat from visit
-    -- to visit, and those few rows unfolded into one per identity after.
-    select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita,
-    bit_or(k.meses) as meses, bit_or(k.meses_feitos) as meses_feitos
+), identidades as (
+    -- The fact's rows of the twelve months the report counts, by the identities they
+    -- name together, the visit's month among the twelve from its time key and
+    -- :desde's.
+    select nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
+    nullif(nullif(btrim(w.nu_cns), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
+    cast(w.co_fat_cidadao_pec as text) as cidadao, max(w.co_dim_tempo) as ultima,
+    max(w.co_dim_tempo) filter (where btrim(o.nu_identificador) = '1') as ultima_feita,
+    bit_or(cast(1 as bigint) << w.mes) as meses,
+    bit_or(cast(1 as bigint) << w.mes) filter (where btrim(o.nu_identificador) = '1') as meses_feitos
     from (
-        select unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
-        unnest(array[g.domicilio, g.cns, g.cpf, g.cidadao]) as valor, g.ultima, g.ultima_feita, g.meses,
-        g.meses_feitos
-        from (
-            select nullif(right(btrim(w.co_uuid_origem_fcd), 36), '') as domicilio,
-            nullif(nullif(btrim(w.nu_cns), ''), '-') as cns, nullif(nullif(btrim(w.nu_cpf_cidadao), ''), '-') as cpf,
-            cast(w.co_fat_cidadao_pec as text) as cidadao, max(w.co_dim_tempo) as ultima,
-            max(w.co_dim_tempo) filter (where btrim(o.nu_identificador) = '1') as ultima_feita,
-            bit_or(cast(1 as bigint) << w.mes) as meses,
-            bit_or(cast(1 as bigint) << w.mes) filter (where btrim(o.nu_identificador) = '1') as meses_feitos
-            from (
-                -- The visit's month among the twelve, from its time key and :desde's.
-                select v.*, cast((v.co_dim_tempo / 10000 - k.desde / 10000) * 12
-                                 + (v.co_dim_tempo / 100 % 100 - k.desde / 100 % 100) as integer) as mes
-                from tb_fat_visita_domiciliar v
-                cross join (select cast(replace(:desde, '-', '') as bigint) as desde) k
-            ) w
-            left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
-            where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
-            and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
-            and w.co_dim_equipe in (select e.co_dim_equipe from equipes e)
-            and w.co_dim_profissional in (select p.co_dim_profissional from profissionais p)
-            group by 1, 2, 3, 4
-        ) g
-    ) k
-    where k.valor is not null
-    group by k.tipo, k.valor
+        select v.*, cast((v.co_dim_tempo / 10000 - k.desde / 10000) * 12
+                         + (v.co_dim_tempo / 100 % 100 - k.desde / 100 % 100) as integer) as mes
+        from tb_fat_visita_domiciliar v
+        cross join (select cast(replace(:desde, '-', '') as bigint) as desde) k
+    ) w
+    left join tb_dim_desfecho_visita o on o.co_seq_dim_desfecho_visita = w.co_dim_desfecho_visita
+    where w.co_dim_tempo >= cast(replace(:desde, '-', '') as bigint)
+    and w.co_dim_tempo < cast(replace(:ate, '-', '') as bigint)
+    and w.co_dim_equipe in (select e.co_dim_equipe from equipes e)
+    and w.co_dim_profissional in (select p.co_dim_profissional from profissionais p)
+    group by 1, 2, 3, 4
 ), nomes_equipes as (
     select e.co_dim_equipe as equipe, e.unidade from equipes e
 ), nomes_profissionais as (

@@ -342,7 +342,7 @@ void addCoverageMonths(MonthTally::Series& series, const QString& team, const Re
         const auto index = std::size_t(at - summary.months.begin());
         if (index >= SummaryFileLayout::seriesMonths)
             continue;
-        MonthTally::SeriesMonth::Households& households = month.households.emplace();
+        MonthTally::HouseholdsReached& households = month.households.emplace(MonthTally::HouseholdsReached{});
         for (auto it = summary.coverageMonths.lower_bound({true, team, QString(), QString()});
              it != summary.coverageMonths.end() && it->first.team == team; ++it) {
             households.any += it->second.any[index];

@@ -104,6 +104,14 @@ public:
         IndicatorVisits indicatorVisits{}; // zero unless the motive is shown
     };
 
+    // A team's registered households (those of the report month's end, on a
+    // professional's page theirs alone) that a month's visits reached, of any outcome
+    // and done, from a fourth-version summary that holds the coverage.
+    struct HouseholdsReached {
+        qint64 any = 0;
+        qint64 done = 0;
+        bool operator==(const HouseholdsReached&) const = default;
+    };
     // A month of the series (the last 12, or as many as the filter's months), as a
     // team's table and chart mark it.
     struct SeriesMonth {
@@ -116,15 +124,7 @@ public:
         // its warehouse: a month after the last one the warehouse holds. When no month
         // came from the warehouse, none is so marked: every month has one source.
         bool fromSheets = false;
-        // From a fourth-version summary that holds the coverage: the team's registered
-        // households (those of the report month's end, on a professional's page theirs
-        // alone) that the month's visits reached, of any outcome and done.
-        struct Households {
-            qint64 any = 0;
-            qint64 done = 0;
-            bool operator==(const Households&) const = default;
-        };
-        std::optional<Households> households;
+        std::optional<HouseholdsReached> households;
     };
     struct SeriesRow {
         QString professional;

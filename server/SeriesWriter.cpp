@@ -113,8 +113,8 @@ void writeHouseholdsTable(HtmlWriter& page, const QString& team, const MonthTall
         page.raw(u"<th scope=\"col\" class=\"num\">").text(BrazilianText::monthShort(month.month) + marks(month)).raw(u"</th>");
     page.raw(u"</tr></thead>\n<tbody>\n");
     for (const auto& [label, reached] :
-         {std::pair{u"Por visitas de qualquer desfecho", &MonthTally::SeriesMonth::Households::any},
-          std::pair{u"Só por visitas realizadas", &MonthTally::SeriesMonth::Households::done}}) {
+         {std::pair{u"Por visitas de qualquer desfecho", &MonthTally::HouseholdsReached::any},
+          std::pair{u"Só por visitas realizadas", &MonthTally::HouseholdsReached::done}}) {
         page.raw(u"<tr><th scope=\"row\">").raw(label).raw(u"</th>");
         for (const MonthTally::SeriesMonth& month : series.months)
             page.raw(u"<td class=\"num\">").number((*month.households).*reached).raw(u"</td>");

@@ -142,11 +142,13 @@ int runStatement(char** argv)
         conexao.open();
         PreparedStatement statement(conexao, "quorvel_bench");
         statement.prepareOnce(SummaryQuery::resourcesOf(fact, source));
-        const QDate from = fact == SummaryQuery::Fact::Series
-            ? competence.seriesStart(SummaryFileLayout::seriesMonths) : competence.firstDay();
-        const SqlResult result = statement.run({{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
-                                                {QStringLiteral("ate"),
-                                                 competence.nextMonth().toString(Qt::ISODate).toLatin1()}});
+        const bool twelveMonths = fact == SummaryQuery::Fact::Series || fact == SummaryQuery::Fact::Coverage;
+        const QDate from = twelveMonths ? competence.seriesStart(SummaryFileLayout::seriesMonths) : competence.firstDay();
+        StatementValues values{{QStringLiteral("desde"), from.toString(Qt::ISODate).toLatin1()},
+                               {QStringLiteral("ate"), competence.nextMonth().toString(Qt::ISODate).toLatin1()}};
+        if (fact == SummaryQuery::Fact::Coverage)
+            values[QStringLiteral("mes")] = competence.firstDay().toString(Qt::ISODate).toLatin1();
+        const SqlResult result = statement.run(values);
         const ResultRows rows(result, conexao.clientEncoding());
         qint64 sum = 0;
         for (int row = 0; row < rows.count(); ++row) {
@@ -155,7 +157,8 @@ int runStatement(char** argv)
                     continue;
                 const QString name = result.columnName(column);
                 if (name == u"unidade" || name == u"profissional" || name == u"mes" || name == u"agrupamento"
-                    || name == u"codigo" || name == u"nome")
+                    || name == u"codigo" || name == u"nome" || name == u"objeto" || name == u"microarea"
+                    || name == u"meses" || name == u"meses_feitas")
                     sum += rows.text(row, column)->size();
                 else
                     sum += rows.integer(row, column);
@@ -357,18 +360,21 @@ int main(int argc, char** argv)
     const bool outcomes = warehouse ? catalog.warehouseOutcome : catalog.sheetsOutcome;
     const bool identified = warehouse ? catalog.warehouseIdentified : catalog.sheetsIdentified;
     const bool groupings = warehouse ? catalog.warehouseGroupings : catalog.sheetsGroupings;
+    const bool coverage = warehouse ? catalog.warehouseCoverage : catalog.sheetsCoverage;
     const std::pair<SummaryQuery::Fact, bool> facts[] = {{SummaryQuery::Fact::Month, outcomes && identified},
                                                          {SummaryQuery::Fact::Outcome, outcomes && !identified},
                                                          {SummaryQuery::Fact::Series, true},
-                                                         {SummaryQuery::Fact::Groupings, groupings}};
-    const char* factNames[] = {"month", "outcome", "series", "groupings"};
+                                                         {SummaryQuery::Fact::Groupings, groupings},
+                                                         {SummaryQuery::Fact::Coverage, coverage}};
+    const char* factNames[] = {"month", "outcome", "series", "groupings", "coverage"};
     for (const auto& [fact, held] : facts) {
         if (!held)
             continue;
-        const QString text = withValues(
-            StatementText::fromResources(SummaryQuery::resourcesOf(fact, kind)),
-            {{QStringLiteral("desde"), u'\'' + (fact == SummaryQuery::Fact::Series ? seriesFrom : monthFrom) + u'\''},
-             {QStringLiteral("ate"), u'\'' + until + u'\''}});
+        const bool twelveMonths = fact == SummaryQuery::Fact::Series || fact == SummaryQuery::Fact::Coverage;
+        const QString text = withValues(StatementText::fromResources(SummaryQuery::resourcesOf(fact, kind)),
+                                        {{QStringLiteral("desde"), u'\'' + (twelveMonths ? seriesFrom : monthFrom) + u'\''},
+                                         {QStringLiteral("mes"), u'\'' + monthFrom + u'\''},
+                                         {QStringLiteral("ate"), u'\'' + until + u'\''}});
         std::vector<double> oursStatement, psqlStatement;
         for (int i = 0; i < runs; ++i) {
             oursStatement.push_back(runChild({self, "--statement", host, port, database, user, month, year,

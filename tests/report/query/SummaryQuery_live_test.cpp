@@ -173,15 +173,20 @@ INSTANTIATE_TEST_SUITE_P(Fixture, SummaryStatements,
                          });
 
 // The summary of March 2018 as the program reads it from the UTF8 database.
-VisitSummary summaryOfMarch2018(const TestCluster& cluster)
+VisitSummary summaryOf(const TestCluster& cluster, int month)
 {
     Connection conexao;
     conexao.settings = cluster.settingsFor(cluster.utf8Database);
     VisitQuery qr(conexao);
-    qr.setParam(QStringLiteral("mes"), 3);
+    qr.setParam(QStringLiteral("mes"), month);
     qr.setParam(QStringLiteral("ano"), 2018);
     qr.open();
-    return SummaryQuery(conexao).run(Competence(3, 2018), qr.source(), qr.preparedChoice());
+    return SummaryQuery(conexao).run(Competence(month, 2018), qr.source(), qr.preparedChoice());
+}
+
+VisitSummary summaryOfMarch2018(const TestCluster& cluster)
+{
+    return summaryOf(cluster, 3);
 }
 
 // A database without the citizen's CPF column (e-SUS AB before 3.2.20): the summary
@@ -330,6 +335,31 @@ INSTANTIATE_TEST_SUITE_P(
         MissingCase{"SheetsWithoutDeathDays", Generation::Current,
                     "alter table tb_cds_cad_individual drop column dt_obito"}),
     [](const ::testing::TestParamInfo<MissingCase>& instance) { return std::string(instance.param.name); });
+
+// The coverage comes from the month's own source: on the warehouse's database whose
+// registrations are on the sheets alone, March (a month of the warehouse) has none,
+// and May (which the sheets stand in for) has the sheets' households and people
+// registered at its end: households 1, 2, 5, 6, 7, 9 (registered in April), 10, 11 and
+// 12; people 5, 5b, 10r, 10, 11 and 14.
+TEST(SummaryCoverage, ComesFromTheMonthsOwnSource)
+{
+    const TestCluster& cluster = TestCluster::get();
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Warehouse);
+    EsusFixture::psql(cluster, cluster.utf8Database,
+                      {QStringLiteral("-f"), EsusFixture::file(QStringLiteral("esus_sheets_territory_data.sql"))});
+    const VisitSummary march = summaryOf(cluster, 3);
+    const VisitSummary may = summaryOf(cluster, 5);
+    EsusFixture::load(cluster, cluster.utf8Database, Generation::Warehouse);
+    ASSERT_TRUE(march.coverage.has_value());
+    EXPECT_TRUE(march.coverage->empty());
+    ASSERT_TRUE(may.coverage.has_value());
+    qint64 households = 0;
+    qint64 people = 0;
+    for (const VisitSummary::Coverage& c : *may.coverage)
+        (c.households ? households : people) += c.counts.registered;
+    EXPECT_EQ(households, 9);
+    EXPECT_EQ(people, 6);
+}
 
 struct SummaryCase {
     const char* name;

@@ -222,6 +222,18 @@ struct CoverageMonths {
     std::array<qint64, seriesMonths> done{};
 };
 inline constexpr qsizetype coverageMonthFields = 2 * seriesMonths;
+// A months line's counts (of a CoverageMonths, const or not) in the file's order: A1
+// to A12 by any visit, then D1 to D12 by visits done.
+template <typename Months>
+constexpr auto monthFieldsOf(Months& m)
+{
+    std::array<decltype(&m.any[0]), coverageMonthFields> fields{};
+    for (std::size_t i = 0; i < m.any.size(); ++i) {
+        fields[i] = &m.any[i];
+        fields[m.any.size() + i] = &m.done[i];
+    }
+    return fields;
+}
 
 // A micro-area as a coverage line writes it: digits without a leading zero ("0"
 // alone is one), or empty for none.

@@ -333,20 +333,17 @@ bool microAreaBefore(const QString& a, const QString& b)
 }
 
 // What a fourth-version summary adds to a team's series: in each month shown, the
-// team's households that month reached.
+// team's households that month reached. The series shows the summary's last months,
+// which are the months' counts' last.
 void addCoverageMonths(MonthTally::Series& series, const QString& team, const ReportSummary& summary)
 {
-    for (MonthTally::SeriesMonth& month : series.months) {
-        const auto at = std::find_if(summary.months.begin(), summary.months.end(),
-                                     [&month](const ReportSummary::Month& m) { return m.month == month.month; });
-        const auto index = std::size_t(at - summary.months.begin());
-        if (index >= SummaryFileLayout::seriesMonths)
-            continue;
-        MonthTally::HouseholdsReached& households = month.households.emplace(MonthTally::HouseholdsReached{});
+    const std::size_t first = std::size_t(SummaryFileLayout::seriesMonths) - series.months.size();
+    for (std::size_t i = 0; i < series.months.size(); ++i) {
+        MonthTally::HouseholdsReached& households = series.months[i].households.emplace(MonthTally::HouseholdsReached{});
         for (auto it = summary.coverageMonths.lower_bound({true, team, QString(), QString()});
              it != summary.coverageMonths.end() && it->first.team == team; ++it) {
-            households.any += it->second.any[index];
-            households.done += it->second.done[index];
+            households.any += it->second.any[first + i];
+            households.done += it->second.done[first + i];
         }
     }
 }

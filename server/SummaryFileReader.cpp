@@ -287,6 +287,20 @@ private:
         return *lastCodes_;
     }
 
+    // Reads the counts of fields from `first` on into targets, in their order; false
+    // when one is not a count.
+    template <std::size_t count>
+    static bool readCounts(const QStringList& fields, qsizetype first, const std::array<qint64*, count>& targets)
+    {
+        for (qint64* target : targets) {
+            const std::optional<qint64> value = ReportFileReader::readCount(fields[first++]);
+            if (!value)
+                return false;
+            *target = *value;
+        }
+        return true;
+    }
+
     // A team, micro-area and agent's coverage of households or people.
     QString coverage(const QStringList& fields)
     {
@@ -301,13 +315,8 @@ private:
         if (!SummaryFileLayout::isMicroAreaCode(fields[3]))
             return QStringLiteral("microárea inválida");
         SummaryFileLayout::CoverageCounts counts;
-        qsizetype field = 5;
-        for (qint64* target : SummaryFileLayout::fieldsOf(counts)) {
-            const std::optional<qint64> value = ReportFileReader::readCount(fields[field++]);
-            if (!value)
-                return QStringLiteral("número inválido");
-            *target = *value;
-        }
+        if (!readCounts(fields, 5, SummaryFileLayout::fieldsOf(counts)))
+            return QStringLiteral("número inválido");
         if (!SummaryFileLayout::coverageHolds(counts))
             return QStringLiteral("contagens de cobertura que não conferem");
         const ReportSummary::CoverageKey key{households, fields[2], fields[3], fields[4]};
@@ -328,15 +337,8 @@ private:
         if (counts == summary_.coverage->end())
             return QStringLiteral("meses de domicílios sem a sua linha de cobertura");
         SummaryFileLayout::CoverageMonths months;
-        qsizetype field = 4;
-        for (auto* target : {&months.any, &months.done}) {
-            for (qint64& slot : *target) {
-                const std::optional<qint64> value = ReportFileReader::readCount(fields[field++]);
-                if (!value)
-                    return QStringLiteral("número inválido");
-                slot = *value;
-            }
-        }
+        if (!readCounts(fields, 4, SummaryFileLayout::monthFieldsOf(months)))
+            return QStringLiteral("número inválido");
         if (!SummaryFileLayout::coverageMonthsHold(counts->second, months))
             return QStringLiteral("meses de cobertura que não conferem");
         if (!summary_.coverageMonths.emplace(key, months).second)

@@ -155,10 +155,8 @@ void SummaryFileWriter::write(const VisitSummary& summary)
         for (const VisitSummary::Coverage* c : households) {
             std::vector<VisitSummary::Name> fields{latin1(SummaryFileLayout::coverageMonthsKind), c->team,
                                                    c->microArea, c->professional};
-            for (const auto* counts : {&c->months->any, &c->months->done}) {
-                for (const qint64 value : *counts)
-                    fields.push_back(number(value));
-            }
+            for (const qint64* value : SummaryFileLayout::monthFieldsOf(*c->months))
+                fields.push_back(number(*value));
             // The names of its coverage line, which was kept, and counts that the
             // database's names (500 characters at most) leave room for within the
             // layout's bound: kept as that line was.

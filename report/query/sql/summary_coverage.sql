@@ -5,25 +5,32 @@
 -- reached, by when they were last reached. Two rows per team, micro-area and agent:
 -- objeto "domicilio" and "pessoa". Counts only: no household or person leaves the
 -- database.
--- The source's parts give, in its own terms:
--- - domicilios (registro, domicilio, equipe, profissional, nu_micro_area): each
---   registered household, by its registration's row and its identity from the e-SUS
---   Território app, whose last 36 characters (a UUID's length) it keeps, since some
---   installations prefix identities with their CNES and a hyphen;
--- - pessoas (registro, equipe, profissional, nu_micro_area, cns, cpf, cidadao,
---   responsavel, cns_responsavel, cpf_responsavel, cidadao_responsavel): each
---   registered person, and the identities of their family's responsible;
--- - familias (domicilio, cns, cpf, cidadao): each household's families that have not
---   moved, by their responsible's identities;
+-- The source's parts give, in its own terms, identities as the source writes them:
+-- - cadastros_domicilio (registro, origem, tempo, equipe, profissional, nu_micro_area,
+--   conta): every version up to the month's end of every household's registration,
+--   by its row, the household's identity from the e-SUS Território app (origem), what
+--   orders the versions (tempo, then registro), its team and agent, and whether the
+--   household it registers counts (conta);
+-- - cadastros_pessoa (registro, origem, tempo, equipe, profissional, nu_micro_area,
+--   cns, cpf, cidadao, responsavel, cns_responsavel, cpf_responsavel,
+--   cidadao_responsavel, conta): the same of every individual registration, with the
+--   person's identities and those of their family's responsible;
+-- - familias_cadastradas (registro, cns, cpf, cidadao): the families of each household
+--   registration that have not moved, by their responsible's identities;
 -- - identidades (domicilio, cns, cpf, cidadao, ultima, ultima_feita, meses,
 --   meses_feitos): the twelve months' counted visits by the identities they name
---   together (the household's, trimmed to its last 36 characters, the citizen's CNS,
---   CPF and citizen row, each NULL when not named), the time key YYYYMMDD of their
---   last visit and of their last visit done, and the months of their visits and of
---   their visits done as bits (bit 0 the first of the twelve months, bit 11 the
---   report's month);
+--   together (the household's, the citizen's CNS, CPF and citizen row), the time key
+--   YYYYMMDD of their last visit and of their last visit done, and the months of
+--   their visits and of their visits done as bits (bit 0 the first of the twelve
+--   months, bit 11 the report's month);
 -- - nomes_equipes (equipe, unidade) and nomes_profissionais (profissional, nome): the
 --   report's names of the teams and agents.
+-- - Each household and person as its latest registration up to the month's end has
+--   it, when that one counts: a household told by its identity, a person by CPF, else
+--   CNS, else the registration's origin (so that one person under two citizen rows is
+--   one person). A household's identity is compared by its last 36 characters (a
+--   UUID's length), since some installations prefix identities with their CNES and a
+--   hyphen; a CNS or CPF that is empty or "-" is none.
 -- - The micro-area as the registration writes it, without leading zeros ("01" is
 --   "1"); anything but digits ("FA", empty, NULL) is outside any micro-area
 --   (microarea NULL).
@@ -42,15 +49,50 @@
 --   visits done, as whole numbers joined by commas (NULL for people). They are the
 --   households registered at the report month's end, whichever months' visits reach
 --   them, so that the months compare with one another.
-, visitas as (
+, domicilios as (
+    select h.registro, h.domicilio, h.equipe, h.profissional, h.nu_micro_area
+    from (
+        select distinct on (right(btrim(d.origem), 36)) d.registro, right(btrim(d.origem), 36) as domicilio,
+        d.equipe, d.profissional, d.nu_micro_area, d.conta
+        from cadastros_domicilio d
+        where coalesce(btrim(d.origem), '') <> ''
+        order by right(btrim(d.origem), 36), d.tempo desc, d.registro desc
+    ) h
+    where h.conta
+), pessoas as (
+    select p.registro, p.equipe, p.profissional, p.nu_micro_area, p.cns, p.cpf, p.cidadao, p.responsavel,
+    p.cns_responsavel, p.cpf_responsavel, p.cidadao_responsavel
+    from (
+        select distinct on (r.pessoa) r.*
+        from (
+            select i.registro, i.tempo, i.equipe, i.profissional, i.nu_micro_area, i.cidadao, i.responsavel,
+            i.cidadao_responsavel, i.conta,
+            nullif(nullif(btrim(i.cns), ''), '-') as cns,
+            nullif(nullif(btrim(i.cpf), ''), '-') as cpf,
+            nullif(nullif(btrim(i.cns_responsavel), ''), '-') as cns_responsavel,
+            nullif(nullif(btrim(i.cpf_responsavel), ''), '-') as cpf_responsavel,
+            coalesce('cpf ' || nullif(nullif(btrim(i.cpf), ''), '-'), 'cns ' || nullif(nullif(btrim(i.cns), ''), '-'),
+                     'ficha ' || right(btrim(i.origem), 36), 'linha ' || i.registro) as pessoa
+            from cadastros_pessoa i
+        ) r
+        order by r.pessoa, r.tempo desc, r.registro desc
+    ) p
+    where p.conta
+), familias as (
+    select h.domicilio, nullif(nullif(btrim(f.cns), ''), '-') as cns, nullif(nullif(btrim(f.cpf), ''), '-') as cpf,
+    f.cidadao
+    from domicilios h
+    join familias_cadastradas f on f.registro = h.registro
+), visitas as (
     -- Each identity the visits name, by its kind: identities repeat from visit to
     -- visit, so the source's few rows of them are unfolded here, one per identity.
     select k.tipo, k.valor, max(k.ultima) as ultima, max(k.ultima_feita) as ultima_feita,
     bit_or(k.meses) as meses, bit_or(k.meses_feitos) as meses_feitos
     from (
         select unnest(array['domicilio', 'cns', 'cpf', 'cidadao']) as tipo,
-        unnest(array[g.domicilio, g.cns, g.cpf, g.cidadao]) as valor, g.ultima, g.ultima_feita, g.meses,
-        g.meses_feitos
+        unnest(array[nullif(right(btrim(g.domicilio), 36), ''), nullif(nullif(btrim(g.cns), ''), '-'),
+                     nullif(nullif(btrim(g.cpf), ''), '-'), g.cidadao]) as valor,
+        g.ultima, g.ultima_feita, g.meses, g.meses_feitos
         from identidades g
     ) k
     where k.valor is not null
